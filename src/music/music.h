@@ -1,0 +1,13 @@
+// The background tune: the song, and the five operations the run calls on the player.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr std::uint16_t embedded_song_size = 2739;
+extern const std::uint8_t embedded_song[embedded_song_size];
+
+void music_init();
+void music_set_song(const std::uint8_t* song);
+void music_start();
+void music_fade();
+void music_shutdown();

@@ -1,0 +1,15 @@
+// One finished picture as the VGA put it out: one pixel per dot and scan line.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+struct Frame {
+    int width = 0;   // 640 in the 256-colour modes, 720 in 9-dot text mode
+    int height = 0;  // 400
+    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row after row from the top left
+};
+
+}  // namespace sim
