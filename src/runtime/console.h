@@ -8,6 +8,8 @@
 // Makes the console ready: notes the text colour under the cursor and takes over Ctrl-Break.
 // The first thing a program does.
 void init_console();
+// Gives Ctrl-Break back to the handler it had before init_console; end_program calls it.
+void release_console();
 
 // One key as an 8-bit code, waiting for it; an extended key gives 0 now and its scan code at
 // the next call. After Ctrl-Break: "^C", a line end, and the program ends with exit code 255.

@@ -1,11 +1,64 @@
-// Placeholder until the card is built: a card that is there but silent.
 #include "sim/adlib.h"
 
 namespace sim {
 
 AdlibCard::AdlibCard(const Clock& clock) : clock_(clock) {}
 AdlibCard::~AdlibCard() = default;
-std::uint8_t AdlibCard::read_port(std::uint16_t) { return 0x06; }
-void AdlibCard::write_port(std::uint16_t, std::uint8_t) {}
+
+std::uint8_t AdlibCard::read_port(std::uint16_t port)
+{
+    if (port == 0x388) return timers_.status(clock_.now);
+    return 0xFF;
+}
+
+void AdlibCard::write_port(std::uint16_t port, std::uint8_t value)
+{
+    if (port == 0x388) {
+        selected_ = value;
+        return;
+    }
+    if (port != 0x389) return;
+    const picoseconds now = clock_.now;
+    registers_[selected_] = value;
+    if (selected_ >= 0x02 && selected_ <= 0x04) timers_.write(now, selected_, value);
+    for (RegisterObserver* observer : observers_) observer->register_written(now, selected_, value);
+    synth_.write(now, selected_, value);
+}
+
+void AdlibCard::attach(AudioSink& sink)
+{
+    synth_.attach(sink, clock_.now);
+}
+void AdlibCard::detach(AudioSink& sink)
+{
+    flush();
+    synth_.detach(sink);
+}
+
+void AdlibCard::attach(RegisterObserver& observer)
+{
+    observers_.push_back(&observer);
+    // Key-on bits last, so that a recording begun mid-note starts the note with its settings.
+    auto tell = [&](int first, int last) {
+        for (int reg = first; reg <= last; ++reg) {
+            const auto r = static_cast<std::uint8_t>(reg);
+            if (registers_[r] != 0 && (r == 0x01 || is_opl2_sound_register(r)))
+                observer.register_written(clock_.now, r, registers_[r]);
+        }
+    };
+    tell(0x01, 0xAF);
+    tell(0xBD, 0xF5);
+    tell(0xB0, 0xB8);
+}
+
+void AdlibCard::detach(RegisterObserver& observer)
+{
+    std::erase(observers_, &observer);
+}
+
+void AdlibCard::flush()
+{
+    synth_.generate_until(clock_.now);
+}
 
 }  // namespace sim

@@ -45,7 +45,7 @@ struct ProgramEnd {
 class Machine {
 public:
     // A new machine at power-on, and from now on the current one (the one the PC interface
-    // reaches) until it is destroyed.
+    // reaches) until it is destroyed; then the one before it is current again.
     explicit Machine(MachineConfig config = {});
     ~Machine();
     Machine(const Machine&) = delete;
@@ -53,10 +53,12 @@ public:
 
     static Machine& current();
 
-    // Runs program_main until it exits or a front end stops it; returns the exit code.
+    // Runs program_main until it exits or a front end stops it; returns the exit code (0 when
+    // program_main returns). Afterwards the program's interrupt handlers are never called again.
     int run(void (*program_main)(), FrontEnd& front_end);
     // Ends the run at once with exit_code (from FrontEnd::on_frame).
     [[noreturn]] void stop(int exit_code);
+    bool program_ended() const { return ended_; }
 
     Clock& clock() { return clock_; }
     picoseconds now() const { return clock_.now; }
@@ -70,34 +72,97 @@ public:
 
     // Time. Each delivers, at its exact moment, every event it crosses: timer ticks (interrupt
     // 1Ch), key presses, the start of vertical retrace with the front end's frame call.
-    void spend(picoseconds duration);
-    void wait_until(picoseconds time);
-    // For blocking calls: moves the clock to the next event, whatever it is.
+    void spend(picoseconds duration) { wait_until(clock_.now + duration); }
+    void wait_until(picoseconds time)
+    {
+        while (next_event_ <= time) take_next_event();
+        if (clock_.now < time) clock_.now = time;
+    }
+    // For blocking calls: moves the clock to the next event, whatever it is, and delivers it.
     void wait_for_event();
 
     // Whether frames from the next one on are rendered (the VGA only scans out when asked).
     void set_rendering(bool on);
+    // Once the program has ended: runs the hardware alone until a whole frame showing the final
+    // state has been scanned out, and returns it.
+    const Frame& settle_frame();
 
-    // The I/O bus; each access spends its cost.
+    // The I/O bus; each access spends its cost. Reads of ports nobody answers give FFh.
     std::uint8_t port_in(std::uint16_t port);
     void port_out(std::uint16_t port, std::uint8_t value);
     void port_out16(std::uint16_t port, std::uint16_t value);
     // Every port access from now on is appended to log (null: none).
     void set_port_log(std::vector<PortAccess>* log) { port_log_ = log; }
+    // Whether a repeated read of 3DAh may jump ahead (see clock.h); on by default.
+    void set_fast_forward(bool on) { fast_forward_ = on; }
+    // Every PC-interface call but port_in8 tells the machine, so that a repeated read of 3DAh
+    // is known to repeat the call just before it.
+    void note_interface_call() { repeating_status_read_ = false; }
 
     // The interrupt flag and the vector table.
     bool interrupts_enabled() const { return interrupts_enabled_; }
     void set_interrupts_enabled(bool on);
+    far_ptr vector(std::uint8_t number) const;
+    void set_vector(std::uint8_t number, far_ptr address);
     far_ptr handler_vector(interrupt_handler handler);
-    // Runs the service routine that vector number holds (an int instruction, or an IRQ taken).
+    // Runs the service routine that vector number holds (an int instruction, or an IRQ taken),
+    // with interrupts disabled meanwhile.
     void call_interrupt(std::uint8_t number);
+    bool in_interrupt_handler() const { return handler_depth_ > 0; }
+
+    // BIOS services that wait or move the beam's schedule.
+    void set_video_mode(std::uint8_t mode);
+    std::uint16_t read_key();  // int 16h AH = 00h
+    bool key_waiting();        // int 16h AH = 01h
+    void bios_wait(std::uint32_t microseconds);
 
 private:
     struct Devices;
+    struct ProgramHandler {
+        std::uint32_t address;
+        interrupt_handler handler;
+    };
+
+    void power_on(const std::string& command);
+    void install_vectors();
+    void take_next_event();
+    void refresh_next_event();
+    void reschedule_retrace();
+    void on_tick();
+    void on_key_press();
+    void on_retrace();
+    void deliver_frame(bool rendered);
+    void take_pending();
+    bool can_interrupt() const { return interrupts_enabled_ && handler_depth_ == 0 && !ended_; }
+    void run_bios_handler(std::uint32_t address);
+    void bios_timer_interrupt();
+    void bios_keyboard_interrupt();
+    void step_status_read(std::uint8_t value);
+    std::uint8_t read_device(std::uint16_t port);
+    void write_device(std::uint16_t port, std::uint8_t value);
+
     Clock clock_;
     std::unique_ptr<Devices> devices_;
+    Machine* previous_ = nullptr;
+    FrontEnd* front_end_;
     std::vector<PortAccess>* port_log_ = nullptr;
+    std::vector<ProgramHandler> program_handlers_;
     bool interrupts_enabled_ = true;
+    int handler_depth_ = 0;
+    bool ended_ = false;
+
+    // The soonest of the next tick, key press and retrace start.
+    picoseconds next_event_ = 0;
+    picoseconds next_retrace_ = 0;
+    picoseconds last_retrace_ = 0;
+    bool frame_pending_ = false;  // a retrace that fell inside an interrupt handler
+    bool pending_frame_rendered_ = false;
+    bool rendering_ = false;
+    picoseconds rendering_since_ = 0;
+
+    bool fast_forward_ = true;
+    bool repeating_status_read_ = false;  // the previous call read 3DAh
+    std::uint8_t last_status_ = 0;
 };
 
 }  // namespace sim

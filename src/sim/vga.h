@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "sim/clock.h"
 #include "sim/frame.h"
 #include "sim/port_device.h"
 
 namespace sim {
+
+struct RegisterSet;
 
 class Vga : public PortDevice {
 public:
@@ -29,7 +32,10 @@ public:
     picoseconds next_retrace_start(picoseconds after) const;
     // Brings the beam up to clock.now: latches, and scans out the lines it passed if rendering.
     // The VGA also does this itself before any change of its state.
-    void catch_up();
+    void catch_up()
+    {
+        if (clock_.now >= next_line_start_) advance_to(clock_.now);
+    }
     // The last frame scanned out completely (valid after the retrace that ended it).
     const Frame& frame() const { return frame_; }
     // Whether the frames from the next one on are scanned out.
@@ -46,11 +52,118 @@ public:
     std::array<std::uint8_t, 3> dac_entry(int index) const;  // 6-bit red, green, blue
     // The start address and pel panning in force for the frame now on show.
     std::uint16_t latched_start_address() const;
+    // Loads a whole register set as a mode set does (the CRTC protect bit is honoured after it).
+    void load_registers(const RegisterSet& set);
+    void load_dac(const std::array<std::array<std::uint8_t, 3>, 256>& table);
+    void fill_plane(int plane, std::uint8_t value);
+    // Frames begun since power-on (the blink clock of text mode).
+    std::uint64_t frame_count() const { return frame_count_; }
 
 private:
+    // Beam timing, derived from the registers whenever one that shapes it changes.
+    struct Timing {
+        picoseconds line_whole = 0;          // whole picoseconds of one line
+        std::int64_t line_remainder = 0;     // and the fraction, in 1/clock_hz
+        std::int64_t clock_hz = 1;
+        picoseconds display_end = 0;         // display enable ends this long into a line
+        int total_lines = 1;
+        int display_lines = 0;
+        int retrace_start = 0;
+        int retrace_end = 0;  // first line after the retrace
+        int display_chars = 0;
+        int char_dots = 8;
+    };
+
+    // vga.cpp: registers
+    void write_attribute(std::uint8_t value);
+    void write_crtc(std::uint8_t value);
+    void write_sequencer(std::uint8_t value);
+    void write_graphics(std::uint8_t value);
+    void write_dac_data(std::uint8_t value);
+    std::uint8_t read_dac_data();
+    std::uint8_t input_status();
+
+    // vga_memory.cpp: processor addressing
+    bool window_offset(std::uint32_t offset, std::uint32_t& plane_offset) const;
+    void write_planes(std::uint32_t address, unsigned planes, std::uint8_t value);
+    std::uint8_t combine(int plane, std::uint8_t value) const;
+    void update_write_path();
+
+    // vga_beam.cpp: timing
+    void retime();
+    void advance_to(picoseconds now);
+    void skip_ahead(picoseconds now);
+    void step_line();
+    void update_line_status();
+    void begin_line();
+    void begin_frame();
+    void begin_retrace();
+    picoseconds line_time(std::int64_t k) const;
+    std::int64_t line_index_at(picoseconds t) const;
+
+    // vga_scanout.cpp: rendering
+    void scan_line(int line);
+    void advance_row();
+    std::uint16_t display_address(std::uint32_t counter) const;
+    int count_divisor() const;
+    std::uint32_t dac_rgb(int index) const;
+    void scan_256(std::uint32_t* out);
+    void scan_16(std::uint32_t* out);
+    void scan_text(std::uint32_t* out);
+    void refresh_colours();
+
     const Clock& clock_;
     Frame frame_;
-    // (the rest is the implementation's)
+    Frame work_;  // the frame being scanned out
+
+    // Plane bytes interleaved: byte a of plane p at 4 * a + p.
+    std::vector<std::uint8_t> memory_;
+    std::array<std::uint8_t, 4> latches_{};
+
+    std::uint8_t misc_ = 0;
+    std::array<std::uint8_t, 8> sequencer_{};
+    std::array<std::uint8_t, 0x40> crtc_{};
+    std::array<std::uint8_t, 16> graphics_{};
+    std::array<std::uint8_t, 0x20> attribute_{};
+    std::uint8_t sequencer_index_ = 0;
+    std::uint8_t crtc_index_ = 0;
+    std::uint8_t graphics_index_ = 0;
+    std::uint8_t attribute_index_ = 0;  // bit 5: palette address source (picture on)
+    bool attribute_data_next_ = false;  // the 3C0h flip-flop
+    bool plain_writes_ = true;          // write mode 0 without set/reset, rotate, logic or mask
+
+    std::array<std::array<std::uint8_t, 3>, 256> dac_{};
+    std::uint8_t dac_mask_ = 0xFF;
+    std::uint8_t dac_read_index_ = 0;
+    std::uint8_t dac_write_index_ = 0;
+    int dac_read_step_ = 0;
+    int dac_write_step_ = 0;
+    bool dac_reading_ = false;
+    std::array<std::uint8_t, 3> dac_pending_{};
+
+    // The beam: line k after the anchor starts at anchor_ + k * whole + k * remainder / clock_hz.
+    Timing timing_;
+    picoseconds anchor_ = 0;
+    int anchor_line_ = 0;  // the line of the frame at the anchor
+    std::int64_t line_number_ = 0;
+    std::int64_t remainder_ = 0;  // line_number_ * line_remainder mod clock_hz
+    picoseconds line_start_ = 0;
+    picoseconds next_line_start_ = 0;
+    int line_ = 0;  // line of the frame the beam is on
+    std::uint8_t line_status_ = 0;  // 3DAh bits that hold for the whole line
+    std::uint16_t latched_start_ = 0;
+    std::uint64_t frame_count_ = 0;
+
+    // Scan-out.
+    bool rendering_wanted_ = false;
+    bool scanning_frame_ = false;  // the frame in progress began with rendering on
+    std::uint32_t row_counter_ = 0;  // address counter at the start of the character row
+    int row_scan_ = 0;
+    bool second_scan_ = false;  // of a double-scanned line
+    bool colours_dirty_ = true;
+    std::array<std::uint32_t, 256> colour_rgb_{};  // pixel value to 0x00RRGGBB
+    std::array<std::uint32_t, 16> text_rgb_{};     // attribute colour to 0x00RRGGBB
+    std::vector<std::uint32_t> line_buffer_;
 };
 
 }  // namespace sim

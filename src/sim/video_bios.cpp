@@ -1,12 +1,136 @@
+// The video BIOS: mode sets as a VGA BIOS does them, the cursor, and the ROM font.
 #include "sim/video_bios.h"
+
+#include <array>
+
+#include "sim/memory.h"
+#include "sim/rom_font.h"
+#include "sim/vga.h"
+#include "sim/vga_tables.h"
 
 namespace sim {
 
-VideoBios::VideoBios(Vga& vga, Memory& memory) : vga_(vga), memory_(memory) {}
-void VideoBios::set_mode(std::uint8_t) {}
-void VideoBios::set_cursor(std::uint8_t, std::uint8_t) {}
-cursor_position VideoBios::cursor() const { return {0, 0}; }
-std::uint8_t VideoBios::read_attribute() const { return 0x07; }
-far_ptr VideoBios::font(std::uint8_t) const { return {0xC000, 0}; }
+namespace {
+constexpr far_ptr rom_font_address{0xC000, 0x1000};
+constexpr std::uint32_t rom_start = 0xC0000;
+constexpr std::uint32_t text_window = 0xB8000;
+constexpr std::uint16_t text_plane_bytes = 0x8000;  // the 32 KB window
+constexpr std::uint8_t keep_memory = 0x80;           // mode number bit 7
+
+// BIOS data area.
+constexpr std::uint32_t bda_mode = 0x449;
+constexpr std::uint32_t bda_columns = 0x44A;
+constexpr std::uint32_t bda_page_size = 0x44C;
+constexpr std::uint32_t bda_page_start = 0x44E;
+constexpr std::uint32_t bda_cursor_positions = 0x450;  // 8 pages: column, row
+constexpr std::uint32_t bda_cursor_shape = 0x460;
+constexpr std::uint32_t bda_page = 0x462;
+constexpr std::uint32_t bda_crtc_port = 0x463;
+constexpr std::uint32_t bda_rows = 0x484;  // rows - 1
+constexpr std::uint32_t bda_char_height = 0x485;
+
+struct ModeInfo {
+    const RegisterSet* registers;
+    const DacTable* dac;
+    bool text;
+    std::uint16_t columns;
+    std::uint16_t page_size;
+    std::uint16_t cursor_shape;
+    std::uint8_t char_height;
+};
+
+const ModeInfo* mode_info(std::uint8_t mode)
+{
+    static constexpr ModeInfo text{&mode03h_registers, &mode03h_dac, true, 80, 0x1000, 0x0607, 16};
+    static constexpr ModeInfo graphics{&mode13h_registers, &mode13h_dac, false, 40, 0xFA00, 0, 8};
+    if (mode == 0x03) return &text;
+    if (mode == 0x13) return &graphics;
+    return nullptr;
+}
+
+constexpr std::array<std::uint8_t, 3> rom_header{0x55, 0xAA, 0x40};  // option ROM, 32 KB
+}  // namespace
+
+VideoBios::VideoBios(Vga& vga, Memory& memory) : vga_(vga), memory_(memory)
+{
+    memory_.load(rom_start, rom_header.data(), rom_header.size());
+    memory_.load(Memory::linear(rom_font_address), rom_font.data(),
+                 static_cast<std::uint32_t>(rom_font.size()));
+}
+
+void VideoBios::set_mode(std::uint8_t mode)
+{
+    const ModeInfo* info = mode_info(mode & ~keep_memory);
+    if (!info) return;
+    vga_.load_registers(*info->registers);
+    vga_.load_dac(*info->dac);
+    if (info->text) {
+        if (!(mode & keep_memory)) clear_text();
+        load_font();
+    } else if (!(mode & keep_memory)) {
+        for (int plane = 0; plane < 4; ++plane) vga_.fill_plane(plane, 0);
+    }
+
+    memory_.write8(bda_mode, mode & ~keep_memory);
+    memory_.write16(bda_columns, info->columns);
+    memory_.write16(bda_page_size, info->page_size);
+    memory_.write16(bda_page_start, 0);
+    for (std::uint32_t page = 0; page < 8; ++page) memory_.write16(bda_cursor_positions + 2 * page, 0);
+    memory_.write16(bda_cursor_shape, info->cursor_shape);
+    memory_.write8(bda_page, 0);
+    memory_.write16(bda_crtc_port, 0x3D4);
+    memory_.write8(bda_rows, 24);
+    memory_.write16(bda_char_height, info->char_height);
+}
+
+void VideoBios::clear_text()
+{
+    for (std::uint32_t a = 0; a < text_plane_bytes; ++a) {
+        vga_.set_plane_byte(0, static_cast<std::uint16_t>(a), ' ');
+        vga_.set_plane_byte(1, static_cast<std::uint16_t>(a), 0x07);
+    }
+}
+
+// Plane 2 holds 32-byte character slots; the 8 x 16 set fills the first 16 of each.
+void VideoBios::load_font()
+{
+    for (int c = 0; c < rom_font_characters; ++c) {
+        for (int row = 0; row < 32; ++row) {
+            const std::uint8_t bits =
+                row < rom_font_height ? rom_font[static_cast<std::size_t>(c * rom_font_height + row)] : 0;
+            vga_.set_plane_byte(2, static_cast<std::uint16_t>(c * 32 + row), bits);
+        }
+    }
+}
+
+bool VideoBios::text_mode() const { return memory_.read8(bda_mode) == 0x03; }
+
+void VideoBios::set_cursor(std::uint8_t row, std::uint8_t column)
+{
+    memory_.write16(bda_cursor_positions, static_cast<std::uint16_t>(row << 8 | column));
+    if (!text_mode()) return;
+    const auto at = static_cast<std::uint16_t>(row * memory_.read16(bda_columns) + column);
+    vga_.write_port(0x3D4, 0x0E);
+    vga_.write_port(0x3D5, static_cast<std::uint8_t>(at >> 8));
+    vga_.write_port(0x3D4, 0x0F);
+    vga_.write_port(0x3D5, static_cast<std::uint8_t>(at));
+}
+
+cursor_position VideoBios::cursor() const
+{
+    const std::uint16_t position = memory_.read16(bda_cursor_positions);
+    return {static_cast<std::uint8_t>(position >> 8), static_cast<std::uint8_t>(position)};
+}
+
+std::uint8_t VideoBios::read_attribute() const
+{
+    if (!text_mode()) return 0;
+    const cursor_position at = cursor();
+    const std::uint32_t cell = std::uint32_t{at.row} * memory_.read16(bda_columns) + at.column;
+    return memory_.read8(text_window + 2 * cell + 1);
+}
+
+// Every BH value gets the 8 x 16 set: it is the only one in this ROM.
+far_ptr VideoBios::font(std::uint8_t) const { return rom_font_address; }
 
 }  // namespace sim

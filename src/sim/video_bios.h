@@ -23,6 +23,10 @@ public:
     far_ptr font(std::uint8_t which) const;                   // AX = 1130h; BH = 06h is 8 x 16
 
 private:
+    void clear_text();
+    void load_font();
+    bool text_mode() const;
+
     Vga& vga_;
     Memory& memory_;
 };

@@ -1,0 +1,4 @@
+// The membership application form: the whole run from start to exit.
+#pragma once
+
+void joinform_main();

@@ -1,0 +1,141 @@
+#include "host/audio_output.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+namespace {
+
+constexpr int wanted_rate = 48000;
+constexpr int wanted_buffer = 256;  // frames: about 5 ms at 48 kHz
+// The card's output arrives once a simulated frame, about every 14.3 ms.
+constexpr double burst_seconds = 1.0 / 70.0;
+constexpr double safety_seconds = 0.003;
+constexpr double tolerance_seconds = 0.002;
+
+int frames_of(double seconds, int rate) { return static_cast<int>(std::lround(seconds * rate)); }
+
+}  // namespace
+
+int AudioQueueControl::adjust(int queued, int incoming)
+{
+    const int depth = queued + incoming;
+    if (queued == 0 || depth > target_ + hard_excess_periods * tolerance_) {
+        // A start, a run dry, or a backlog after a stall: straight to the target.
+        average_ = target_;
+        return target_ - depth;
+    }
+    average_ = average_ < 0 ? depth : average_ + (depth - average_) / 32.0;
+    if (average_ > target_ + tolerance_) {
+        average_ -= 1;
+        return -1;
+    }
+    if (average_ < target_ - tolerance_) {
+        average_ += 1;
+        return 1;
+    }
+    return 0;
+}
+
+std::unique_ptr<AudioOutput> AudioOutput::open()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    SDL_AudioSpec want{};
+    want.freq = wanted_rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = wanted_buffer;
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have,
+        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE |
+            SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, 1, sim::opl_sample_rate,
+                                                 have.format, have.channels, have.freq);
+    if (stream == nullptr) {
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return std::unique_ptr<AudioOutput>(new AudioOutput(device, have, stream));
+}
+
+AudioOutput::AudioOutput(SDL_AudioDeviceID device, const SDL_AudioSpec& spec,
+                         SDL_AudioStream* stream)
+    : device_(device),
+      spec_(spec),
+      stream_(stream),
+      control_(frames_of(burst_seconds + safety_seconds, spec.freq) + spec.samples,
+               frames_of(tolerance_seconds, spec.freq))
+{
+}
+
+AudioOutput::~AudioOutput()
+{
+    SDL_CloseAudioDevice(device_);
+    SDL_FreeAudioStream(stream_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int AudioOutput::frame_bytes() const
+{
+    return spec_.channels * static_cast<int>(SDL_AUDIO_BITSIZE(spec_.format) / 8);
+}
+
+void AudioOutput::take_samples(const std::int16_t* mono, std::size_t count)
+{
+    SDL_AudioStreamPut(stream_, mono, static_cast<int>(count * sizeof(std::int16_t)));
+}
+
+void AudioOutput::adjust_length(int frames)
+{
+    const auto size = static_cast<std::size_t>(frame_bytes());
+    if (frames < 0) {
+        const std::size_t cut = std::min(chunk_.size(), static_cast<std::size_t>(-frames) * size);
+        chunk_.resize(chunk_.size() - cut);
+        return;
+    }
+    if (frames == 0) return;
+    if (frames == 1 && chunk_.size() >= size) {
+        // A drift correction: the last frame once more.
+        const std::vector<std::uint8_t> last(chunk_.end() - static_cast<std::ptrdiff_t>(size),
+                                             chunk_.end());
+        chunk_.insert(chunk_.end(), last.begin(), last.end());
+        return;
+    }
+    // At the start or after running dry: silence ahead of the sound.
+    chunk_.insert(chunk_.begin(), static_cast<std::size_t>(frames) * size, spec_.silence);
+}
+
+void AudioOutput::deliver()
+{
+    chunk_.resize(static_cast<std::size_t>(std::max(0, SDL_AudioStreamAvailable(stream_))));
+    if (!chunk_.empty()) {
+        const int got = SDL_AudioStreamGet(stream_, chunk_.data(), static_cast<int>(chunk_.size()));
+        chunk_.resize(static_cast<std::size_t>(std::max(0, got)));
+    }
+    const int size = frame_bytes();
+    const int queued = static_cast<int>(SDL_GetQueuedAudioSize(device_)) / size;
+    if (started_ && queued == 0) ++underruns_;
+    adjust_length(control_.adjust(queued, static_cast<int>(chunk_.size()) / size));
+    if (!chunk_.empty()) SDL_QueueAudio(device_, chunk_.data(), static_cast<Uint32>(chunk_.size()));
+    if (!started_) {
+        SDL_PauseAudioDevice(device_, 0);
+        started_ = true;
+    }
+}
+
+double AudioOutput::latency() const
+{
+    const double average = control_.average_depth();
+    const double depth = average < 0 ? control_.target() : average;
+    return (depth + spec_.samples) / spec_.freq;
+}
+
+}  // namespace host

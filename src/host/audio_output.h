@@ -1,0 +1,69 @@
+// The simulated card's sound through the host's audio device: resampled to the device's rate
+// and queued just deep enough that the device never runs dry.
+#pragma once
+
+#include <SDL2/SDL_audio.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sim/audio_sink.h"
+
+namespace host {
+
+// Keeps the device's queue near its target depth. The simulated PC follows the wall clock and
+// the device its own crystal, so the two drift apart by a few parts in ten thousand; one frame
+// of audio more or less now and then (inaudible) holds the queue where it belongs.
+class AudioQueueControl {
+public:
+    // Depths in device frames (one sample per channel).
+    AudioQueueControl(int target, int tolerance) : target_(target), tolerance_(tolerance) {}
+
+    // The queue holds queued frames and incoming ones are about to join it: how many frames to
+    // add to them (silence or a repeat) or, when negative, to drop from them.
+    int adjust(int queued, int incoming);
+    int target() const { return target_; }
+    // The depth just after a push, averaged.
+    double average_depth() const { return average_; }
+
+private:
+    static constexpr int hard_excess_periods = 3;  // beyond target + 3 tolerances: cut at once
+    int target_;
+    int tolerance_;
+    double average_ = -1;
+};
+
+class AudioOutput : public sim::AudioSink {
+public:
+    // Null when the host has no audio device: the run is then silent.
+    static std::unique_ptr<AudioOutput> open();
+    ~AudioOutput() override;
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    void take_samples(const std::int16_t* mono, std::size_t count) override;
+    // Hands what the card made since the last call to the device (once a frame).
+    void deliver();
+    // From a sample's making to its sound: the queue's depth after a push plus the device's
+    // own buffer, in seconds.
+    double latency() const;
+    // How often the device ran dry after the start.
+    int underruns() const { return underruns_; }
+
+private:
+    AudioOutput(SDL_AudioDeviceID device, const SDL_AudioSpec& spec, SDL_AudioStream* stream);
+    void adjust_length(int frames);
+    int frame_bytes() const;
+
+    SDL_AudioDeviceID device_;
+    SDL_AudioSpec spec_;
+    SDL_AudioStream* stream_;
+    AudioQueueControl control_;
+    std::vector<std::uint8_t> chunk_;
+    bool started_ = false;
+    int underruns_ = 0;
+};
+
+}  // namespace host

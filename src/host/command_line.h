@@ -1,0 +1,40 @@
+// The simulated PC's command line, the same for both programs.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+struct Capture {
+    double second;
+    std::filesystem::path file;
+};
+
+struct Options {
+    bool headless = false;
+    std::optional<std::string> keys;
+    std::optional<std::filesystem::path> keys_file;
+    bool sound_card = true;
+    std::vector<Capture> captures;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<std::string> text_dump;  // a file, or "-" for standard output
+    std::optional<double> time_limit;
+    std::filesystem::path directory = ".";
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> program_arguments;  // handed to the program, which ignores them
+};
+
+struct ParsedCommandLine {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+ParsedCommandLine parse_command_line(const std::vector<std::string_view>& arguments);
+std::string usage(std::string_view program);
+
+}  // namespace host

@@ -1,0 +1,186 @@
+#include "host/window_display.h"
+
+#include <cstring>
+
+namespace host {
+namespace {
+
+constexpr Uint32 frame_format = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB
+
+Size desktop_usable_size(int display)
+{
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(display, &bounds) != 0) return Size{1024, 768};
+    return Size{bounds.w, bounds.h};
+}
+
+SDL_Renderer* create_renderer(SDL_Window* window)
+{
+    constexpr Uint32 wanted = SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, wanted)) return renderer;
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC)) {
+        return renderer;
+    }
+    return SDL_CreateRenderer(window, -1, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<WindowDisplay> WindowDisplay::open(const WindowOptions& options,
+                                                   std::string& error)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    const int scale = options.scale > 0 ? options.scale : default_scale(desktop_usable_size(0));
+    const Size size = window_size(scale);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    if (window == nullptr) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_Renderer* renderer = create_renderer(window);
+    if (renderer == nullptr) {
+        error = SDL_GetError();
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
+    return std::unique_ptr<WindowDisplay>(new WindowDisplay(window, renderer));
+}
+
+WindowDisplay::WindowDisplay(SDL_Window* window, SDL_Renderer* renderer)
+    : window_(window), renderer_(renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        if (info.max_texture_width > 0) max_texture_ = info.max_texture_width;
+        if (info.max_texture_height > 0 && info.max_texture_height < max_texture_) {
+            max_texture_ = info.max_texture_height;
+        }
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+}
+
+WindowDisplay::~WindowDisplay()
+{
+    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+    if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowDisplay::prepare_textures(Size frame, Rect picture)
+{
+    if (frame_texture_ == nullptr || !(frame == frame_size_)) {
+        if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+        frame_texture_ = SDL_CreateTexture(renderer_, frame_format, SDL_TEXTUREACCESS_STREAMING,
+                                           frame.width, frame.height);
+        if (frame_texture_ == nullptr) return false;
+        SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
+        frame_size_ = frame;
+    }
+    const Size factors =
+        prescale_factors(frame, Size{picture.width, picture.height}, max_texture_);
+    const Size wanted{frame.width * factors.width, frame.height * factors.height};
+    const bool exact = wanted.width == picture.width && wanted.height == picture.height;
+    if (!targets_ || exact) {
+        if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+        prescaled_ = nullptr;
+        return true;
+    }
+    if (prescaled_ == nullptr || !(wanted == prescaled_size_)) {
+        if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+        prescaled_ = SDL_CreateTexture(renderer_, frame_format, SDL_TEXTUREACCESS_TARGET,
+                                       wanted.width, wanted.height);
+        if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+        prescaled_size_ = wanted;
+    }
+    return true;
+}
+
+void WindowDisplay::draw()
+{
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    Size output{};
+    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+    const Rect picture = letterbox(output);
+    const Size frame{shown_.width, shown_.height};
+    if (frame.width > 0 && picture.width > 0 && prepare_textures(frame, picture)) {
+        const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+        if (prescaled_ != nullptr) {
+            SDL_SetRenderTarget(renderer_, prescaled_);
+            SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, prescaled_, nullptr, &target);
+        } else {
+            SDL_RenderCopy(renderer_, frame_texture_, nullptr, &target);
+        }
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowDisplay::show(const sim::Frame& frame)
+{
+    shown_.width = frame.width;
+    shown_.height = frame.height;
+    shown_.pixels = frame.pixels;
+    const Size size{frame.width, frame.height};
+    if (frame_texture_ == nullptr || !(size == frame_size_)) {
+        if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+        frame_texture_ = nullptr;
+        Size output{};
+        SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+        if (!prepare_textures(size, letterbox(output))) return;
+    }
+    SDL_UpdateTexture(frame_texture_, nullptr, shown_.pixels.data(),
+                      frame.width * static_cast<int>(sizeof(std::uint32_t)));
+    draw();
+}
+
+void WindowDisplay::redraw()
+{
+    if (shown_.width > 0 && frame_texture_ != nullptr) {
+        draw();
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+}
+
+void WindowDisplay::toggle_fullscreen()
+{
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool WindowDisplay::visible() const
+{
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+nanoseconds WindowDisplay::refresh_period() const
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+        return 0;
+    }
+    return 1'000'000'000 / mode.refresh_rate;
+}
+
+}  // namespace host

@@ -1,0 +1,58 @@
+// The window and its picture: the VGA's frame shown 4:3, letterboxed, sharp at any size.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "host/window_pacing.h"
+#include "host/window_scaling.h"
+#include "sim/frame.h"
+
+namespace host {
+
+struct WindowOptions {
+    std::string title;
+    int scale = 0;  // 0: the largest that fits the desktop
+    bool fullscreen = false;
+};
+
+class WindowDisplay {
+public:
+    // Opens the window; null with error set when the host has no display.
+    static std::unique_ptr<WindowDisplay> open(const WindowOptions& options, std::string& error);
+    ~WindowDisplay();
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+
+    // Shows frame at the display's next refresh (the present waits for it when vsync'd).
+    void show(const sim::Frame& frame);
+    // Shows the last frame again (the window was uncovered or resized).
+    void redraw();
+    void toggle_fullscreen();
+    // Not minimised or hidden: worth drawing into.
+    bool visible() const;
+    // The time between two refreshes of the window's display (0: unknown).
+    nanoseconds refresh_period() const;
+    SDL_Window* window() const { return window_; }
+    // The frame on show, as the VGA put it out.
+    const sim::Frame& frame_on_show() const { return shown_; }
+
+private:
+    WindowDisplay(SDL_Window* window, SDL_Renderer* renderer);
+    bool prepare_textures(Size frame, Rect picture);
+    void draw();
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* frame_texture_ = nullptr;
+    SDL_Texture* prescaled_ = nullptr;
+    Size frame_size_;
+    Size prescaled_size_;
+    int max_texture_ = 4096;
+    bool targets_ = false;
+    sim::Frame shown_;
+};
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// The window as the simulated PC's front end: a run in real time with picture, sound and keys.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/key_mapping.h"
+#include "host/window_display.h"
+#include "sim/front_end.h"
+
+namespace sim {
+class Keyboard;
+class Machine;
+}  // namespace sim
+
+namespace host {
+
+class WindowSession;
+
+class WindowFrontEnd : public sim::FrontEnd {
+public:
+    explicit WindowFrontEnd(WindowSession& session) : session_(session) {}
+    void on_frame(sim::Machine& machine, const sim::Frame* frame) override;
+    // Whether the run ended because the window was closed.
+    bool closed() const { return closed_; }
+
+private:
+    void type_keys(sim::Keyboard& keyboard);
+
+    WindowSession& session_;
+    std::vector<PcKey> typed_;  // keys from the host that the keyboard has not taken yet
+    bool closed_ = false;
+};
+
+// Runs program_main on machine in session's window. The final screen stays on show until a
+// key or a close. Returns the program's exit code, or 255 when the window was closed during
+// the run.
+int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& session);
+
+// Opens a window titled after the program and runs it there. Without a display, says so on
+// standard error and returns 2.
+int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options);
+
+}  // namespace host

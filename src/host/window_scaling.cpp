@@ -1,0 +1,54 @@
+#include "host/window_scaling.h"
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+constexpr int fit_percent = 90;
+
+int ceil_div(int a, int b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+Size window_size(int scale)
+{
+    return Size{base_picture.width * scale, base_picture.height * scale};
+}
+
+int default_scale(Size usable_desktop)
+{
+    int scale = 1;
+    while (true) {
+        const Size next = window_size(scale + 1);
+        if (next.width * 100 > usable_desktop.width * fit_percent ||
+            next.height * 100 > usable_desktop.height * fit_percent) {
+            return scale;
+        }
+        ++scale;
+    }
+}
+
+Rect letterbox(Size output)
+{
+    if (output.width <= 0 || output.height <= 0) return Rect{};
+    int width = output.width;
+    int height = width * 3 / 4;
+    if (height > output.height) {
+        height = output.height;
+        width = height * 4 / 3;
+    }
+    return Rect{(output.width - width) / 2, (output.height - height) / 2, width, height};
+}
+
+Size prescale_factors(Size frame, Size picture, int max_texture)
+{
+    if (frame.width <= 0 || frame.height <= 0) return Size{1, 1};
+    const int x = std::clamp(ceil_div(picture.width, frame.width), 1,
+                             std::max(1, max_texture / frame.width));
+    const int y = std::clamp(ceil_div(picture.height, frame.height), 1,
+                             std::max(1, max_texture / frame.height));
+    return Size{x, y};
+}
+
+}  // namespace host

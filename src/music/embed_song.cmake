@@ -1,0 +1,21 @@
+# Writes the module bytes of INPUT as the array embedded_song in OUTPUT, a plain C++ source.
+file(READ ${INPUT} hex HEX)
+string(LENGTH "${hex}" digits)
+math(EXPR size "${digits} / 2")
+if(NOT size EQUAL 2739)
+  message(FATAL_ERROR "${INPUT} holds ${size} bytes, not 2739")
+endif()
+set(lines "")
+foreach(start RANGE 0 ${digits} 32)
+  string(SUBSTRING "${hex}" ${start} 32 chunk)
+  if(chunk)
+    string(REGEX REPLACE "(..)" "0x\\1, " chunk "${chunk}")
+    string(STRIP "${chunk}" chunk)
+    string(APPEND lines "    ${chunk}\n")
+  endif()
+endforeach()
+file(WRITE ${OUTPUT}.tmp
+     "// Made at build time from song.hsc.\n#include \"music/music.h\"\n\n"
+     "const std::uint8_t embedded_song[embedded_song_size] = {\n${lines}};\n")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)

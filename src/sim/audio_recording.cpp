@@ -1,0 +1,46 @@
+#include "sim/audio_recording.h"
+
+namespace sim {
+
+AudioRecording::AudioRecording(AdlibCard* card, const Clock& clock,
+                               const std::optional<std::filesystem::path>& wav,
+                               const std::optional<std::filesystem::path>& vgm)
+    : card_(card), clock_(clock), start_(clock.now)
+{
+    if (wav) {
+        wav_ = std::make_unique<WavRecorder>(*wav);
+        if (!wav_->ok()) error_ = "cannot write " + wav->string();
+        if (card_) card_->attach(*wav_);
+    }
+    if (vgm) {
+        vgm_ = std::make_unique<VgmRecorder>(*vgm, start_);
+        if (!vgm_->ok() && error_.empty()) error_ = "cannot write " + vgm->string();
+        if (card_) card_->attach(*vgm_);
+    }
+}
+
+AudioRecording::~AudioRecording()
+{
+    finish();
+}
+
+void AudioRecording::finish()
+{
+    if (finished_) return;
+    finished_ = true;
+    if (wav_) {
+        if (card_) {
+            card_->detach(*wav_);  // takes the samples up to now first
+        } else {
+            wav_->add_silence(samples_before(clock_.now, opl_sample_rate) -
+                              samples_before(start_, opl_sample_rate));
+        }
+        wav_->finish();
+    }
+    if (vgm_) {
+        if (card_) card_->detach(*vgm_);
+        vgm_->finish(clock_.now);
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,41 @@
+// The recordings a run asks for (--wav, --vgm), attached to the machine's card for the run.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sim/adlib.h"
+#include "sim/clock.h"
+#include "sim/vgm_recorder.h"
+#include "sim/wav_recorder.h"
+
+namespace sim {
+
+class AudioRecording {
+public:
+    // card may be null (a machine without a card): the files then hold the run's silence.
+    AudioRecording(AdlibCard* card, const Clock& clock,
+                   const std::optional<std::filesystem::path>& wav,
+                   const std::optional<std::filesystem::path>& vgm);
+    ~AudioRecording();
+    AudioRecording(const AudioRecording&) = delete;
+    AudioRecording& operator=(const AudioRecording&) = delete;
+
+    // Empty when every file could be opened; else names the first that could not.
+    const std::string& error() const { return error_; }
+    // Takes the samples up to now, completes the files and detaches them from the card.
+    void finish();
+
+private:
+    AdlibCard* card_;
+    const Clock& clock_;
+    picoseconds start_;
+    std::unique_ptr<WavRecorder> wav_;
+    std::unique_ptr<VgmRecorder> vgm_;
+    std::string error_;
+    bool finished_ = false;
+};
+
+}  // namespace sim

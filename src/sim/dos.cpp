@@ -1,0 +1,142 @@
+#include "sim/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+#include <system_error>
+
+#include "sim/dos_errors.h"
+
+namespace sim {
+
+namespace {
+
+dos_result failed(std::uint16_t code) { return {0, code}; }
+dos_result done(std::uint16_t value) { return {value, 0}; }
+
+// A bare name: no drive, no path, nothing DOS would take for a wildcard.
+bool bare_name(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("/\\:*?") == std::string_view::npos;
+}
+
+bool same_name(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Dos::Dos(std::filesystem::path directory) : directory_(std::move(directory)) { files_.fill(-1); }
+
+Dos::~Dos()
+{
+    for (int& fd : files_) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+// DOS names are case-blind: an existing file that differs only in case is the same file.
+std::filesystem::path Dos::host_path(const std::string& name) const
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_, error)) {
+        const std::string existing = entry.path().filename().string();
+        if (same_name(existing, name)) return entry.path();
+    }
+    return directory_ / name;
+}
+
+dos_result Dos::create(const char* name)
+{
+    const std::string bare(name);
+    if (!bare_name(bare)) return failed(dos_error::path_not_found);
+    std::uint16_t handle = first_file_handle;
+    while (handle < handle_count && files_[handle] >= 0) ++handle;
+    if (handle == handle_count) return failed(dos_error::too_many_open_files);
+
+    const std::filesystem::path path = host_path(bare);
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        // Root may write anything; DOS's read-only attribute stops everyone.
+        if (S_ISDIR(status.st_mode) || (status.st_mode & 0222) == 0) return failed(dos_error::access_denied);
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return failed(dos_failure(DosCall::create, errno).code);
+    files_[handle] = fd;
+    return done(handle);
+}
+
+dos_result Dos::write(std::uint16_t handle, const void* data, std::uint16_t count)
+{
+    if (handle == 1 || handle == 2) {
+        write_console(handle, data, count);
+        return done(count);
+    }
+    if (handle == 0 || handle == 3 || handle == 4) return done(count);  // CON input, AUX, PRN
+    if (handle >= handle_count || files_[handle] < 0) return failed(dos_error::invalid_handle);
+
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::uint16_t written = 0;
+    while (written < count) {
+        const ssize_t n = ::write(files_[handle], bytes + written, count - written);
+        if (n > 0) {
+            written = static_cast<std::uint16_t>(written + n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        const DosFailure failure = dos_failure(DosCall::write, n < 0 ? errno : ENOSPC);
+        if (failure.disk_full) break;
+        return failed(failure.code);
+    }
+    return done(written);
+}
+
+dos_result Dos::close(std::uint16_t handle)
+{
+    if (handle < first_file_handle) return done(0);  // closing a standard device does nothing
+    if (handle >= handle_count || files_[handle] < 0) return failed(dos_error::invalid_handle);
+    const int fd = files_[handle];
+    files_[handle] = -1;
+    if (::close(fd) != 0 && errno != EINTR) return failed(dos_failure(DosCall::close, errno).code);
+    return done(0);
+}
+
+void Dos::write_console(int host_fd, const void* data, std::uint16_t count)
+{
+    if (capturing_) {
+        captured_.append(static_cast<const char*>(data), count);
+        return;
+    }
+    std::FILE* out = host_fd == 2 ? stderr : stdout;
+    std::fwrite(data, 1, count, out);
+    std::fflush(out);
+}
+
+dos_time Dos::time_of_day()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
+    const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
+    return {static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
+            static_cast<std::uint8_t>(local.tm_sec), static_cast<std::uint8_t>(hundredths < 0 ? 0 : hundredths % 100)};
+}
+
+}  // namespace sim

@@ -1,0 +1,75 @@
+// The keyboard: a scripted typist, the controller's latch that raises IRQ 1, and the BIOS's
+// keyboard buffer in the BIOS data area (16 words at 40:1Eh-40:3Dh, head 40:1Ah, tail 40:1Ch:
+// one word always stays free, so 15 keys fit).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/clock.h"
+
+namespace sim {
+
+class Memory;
+
+// One key of a script: pressed as soon as the buffer has room, but not before `wait` has
+// passed since the program took the script's previous key (since power-on for the first).
+struct ScriptedKey {
+    std::uint16_t word = 0;  // scan code high, character low; 0 for an extended key's character
+    bool ctrl_break = false;
+    picoseconds wait = 0;
+};
+using KeyScript = std::vector<ScriptedKey>;
+
+class Keyboard {
+public:
+    static constexpr int buffer_keys = 15;
+
+    explicit Keyboard(Memory& memory);
+
+    // The BIOS data area's buffer pointers, empty.
+    void power_on();
+    void set_script(KeyScript script);
+
+    // --- the BIOS buffer (int 16h) ---
+    bool key_waiting() const;
+    std::uint16_t peek() const;
+    // Takes the oldest key; the buffer must not be empty.
+    std::uint16_t take(picoseconds now);
+    bool has_room() const;
+    // What int 09h does with a key: store it (dropped when full, as the BIOS beeps), or empty
+    // the buffer for Ctrl-Break.
+    void store(std::uint16_t word);
+    void empty_buffer(picoseconds now);
+
+    // --- the controller ---
+    // When the next scripted key is pressed (at or before now: at once), or never.
+    picoseconds next_press_time(picoseconds now) const;
+    // Presses it: the key waits in the controller's latch until IRQ 1 is served.
+    void press();
+    bool irq_pending() const { return latched_ >= 0; }
+    // Int 09h reads the latch: the key pressed.
+    ScriptedKey read_latch();
+
+    // Whether the program waits in a key read while nothing is left to come.
+    void set_program_waiting(bool on) { program_waiting_ = on; }
+    bool waiting_in_vain() const;
+    bool script_done() const { return next_ >= script_.size() && latched_ < 0; }
+
+private:
+    std::uint16_t head() const;
+    std::uint16_t tail() const;
+    static std::uint16_t after(std::uint16_t slot);
+    void note_taken(picoseconds now);
+
+    Memory& memory_;
+    KeyScript script_;
+    std::size_t next_ = 0;   // the next key of the script to press
+    int latched_ = -1;       // script index of the key in the controller's latch
+    // Script index of the key in each buffer slot (-1: none from the script).
+    int slot_key_[16] = {};
+    std::vector<picoseconds> taken_at_;  // when the program took each scripted key
+    bool program_waiting_ = false;
+};
+
+}  // namespace sim

@@ -1,0 +1,475 @@
+#include "sim/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/adlib.h"
+#include "sim/dos.h"
+#include "sim/keyboard.h"
+#include "sim/memory.h"
+#include "sim/timer.h"
+#include "sim/vga.h"
+#include "sim/video_bios.h"
+
+namespace sim {
+
+namespace {
+
+Machine* current_machine = nullptr;
+
+// The BIOS's own service routines: an IRET for every vector, and the two hardware interrupts
+// that the machine serves itself (at the addresses of the original PC BIOS).
+constexpr far_ptr bios_iret{0xF000, 0xFF53};
+constexpr far_ptr bios_timer{0xF000, 0xFEA5};
+constexpr far_ptr bios_keyboard{0xF000, 0xE987};
+constexpr std::uint8_t iret_opcode = 0xCF;
+// Program handlers get addresses of their own, one 16-byte slot each.
+constexpr std::uint16_t handler_segment = 0x2000;
+constexpr std::uint16_t handler_slot = 16;
+
+constexpr std::uint8_t timer_irq_vector = 0x08;
+constexpr std::uint8_t keyboard_irq_vector = 0x09;
+constexpr std::uint8_t break_vector = 0x1B;
+constexpr std::uint8_t user_tick_vector = 0x1C;
+
+constexpr std::uint32_t bda_tick_count = 0x46C;
+constexpr std::uint32_t bda_midnight = 0x470;
+constexpr std::uint32_t bda_break_flag = 0x471;
+constexpr std::uint32_t ticks_per_day = 0x1800B0;
+constexpr std::uint32_t text_memory = 0xB8000;
+constexpr std::uint16_t status_port = 0x3DA;
+
+class IdleFrontEnd : public FrontEnd {
+public:
+    void on_frame(Machine&, const Frame*) override {}
+};
+IdleFrontEnd idle_front_end;
+
+// The VGA's next change of 3DAh, when it can tell; else one picosecond on, which makes every
+// read a single step.
+template <typename V>
+picoseconds status_change_after(const V& vga, picoseconds after)
+{
+    if constexpr (requires { vga.next_status_change(after); }) {
+        return vga.next_status_change(after);
+    } else {
+        return after + 1;
+    }
+}
+
+}  // namespace
+
+struct Machine::Devices {
+    explicit Devices(Clock& clock, const MachineConfig& config)
+        : vga(clock), memory(vga), video_bios(vga, memory), keyboard(memory), dos(config.directory)
+    {
+        if (config.sound_card) adlib = std::make_unique<AdlibCard>(clock);
+    }
+    Vga vga;
+    Memory memory;
+    VideoBios video_bios;
+    Keyboard keyboard;
+    Timer timer;
+    Dos dos;
+    std::unique_ptr<AdlibCard> adlib;
+};
+
+Machine::Machine(MachineConfig config)
+    : devices_(std::make_unique<Devices>(clock_, config)), previous_(current_machine), front_end_(&idle_front_end)
+{
+    current_machine = this;
+    power_on(config.command);
+}
+
+Machine::~Machine() { current_machine = previous_; }
+
+Machine& Machine::current()
+{
+    if (!current_machine) {
+        std::fputs("the PC interface was called with no simulated PC\n", stderr);
+        std::abort();
+    }
+    return *current_machine;
+}
+
+Vga& Machine::vga() { return devices_->vga; }
+VideoBios& Machine::video_bios() { return devices_->video_bios; }
+Memory& Machine::memory() { return devices_->memory; }
+Keyboard& Machine::keyboard() { return devices_->keyboard; }
+Timer& Machine::timer() { return devices_->timer; }
+Dos& Machine::dos() { return devices_->dos; }
+AdlibCard* Machine::adlib() { return devices_->adlib.get(); }
+
+// --- power-on ------------------------------------------------------------------------------
+
+void Machine::power_on(const std::string& command)
+{
+    install_vectors();
+    keyboard().power_on();
+    video_bios().set_mode(0x03);
+    const std::string prompt = "C:\\>" + command.substr(0, 76);
+    for (std::size_t i = 0; i < prompt.size(); ++i) {
+        memory().write8(text_memory + 2 * static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(prompt[i]));
+        memory().write8(text_memory + 2 * static_cast<std::uint32_t>(i) + 1, 0x07);
+    }
+    video_bios().set_cursor(1, 0);
+    memory().write8(text_memory + 2 * 80 + 1, 0x07);
+    next_retrace_ = vga().next_retrace_start(clock_.now);
+    refresh_next_event();
+}
+
+void Machine::install_vectors()
+{
+    for (const far_ptr routine : {bios_iret, bios_timer, bios_keyboard}) {
+        memory().load(Memory::linear(routine), &iret_opcode, 1);
+    }
+    for (int n = 0; n < 256; ++n) set_vector(static_cast<std::uint8_t>(n), bios_iret);
+    set_vector(timer_irq_vector, bios_timer);
+    set_vector(keyboard_irq_vector, bios_keyboard);
+}
+
+// --- the run -------------------------------------------------------------------------------
+
+int Machine::run(void (*program_main)(), FrontEnd& front_end)
+{
+    front_end_ = &front_end;
+    refresh_next_event();
+    int code = 0;
+    try {
+        program_main();
+    } catch (const ProgramEnd& end) {
+        code = end.exit_code;
+    }
+    front_end_ = &idle_front_end;
+    ended_ = true;
+    frame_pending_ = false;
+    keyboard().set_program_waiting(false);
+    return code;
+}
+
+void Machine::stop(int exit_code) { throw ProgramEnd{exit_code}; }
+
+const Frame& Machine::settle_frame()
+{
+    set_rendering(true);
+    vga().catch_up();
+    // The frame under way may have begun before now; the one after it shows only what is.
+    const picoseconds first = vga().next_retrace_start(clock_.now);
+    wait_until(vga().next_retrace_start(first));
+    vga().catch_up();
+    return vga().frame();
+}
+
+void Machine::set_rendering(bool on)
+{
+    if (on && !rendering_) rendering_since_ = clock_.now;
+    rendering_ = on;
+    vga().set_rendering(on);
+}
+
+// --- events --------------------------------------------------------------------------------
+
+void Machine::refresh_next_event()
+{
+    next_event_ = std::min({timer().next_tick(), keyboard().next_press_time(clock_.now), next_retrace_});
+}
+
+void Machine::reschedule_retrace()
+{
+    next_retrace_ = vga().next_retrace_start(clock_.now);
+    refresh_next_event();
+}
+
+void Machine::take_next_event()
+{
+    const picoseconds tick = timer().next_tick();
+    const picoseconds press = keyboard().next_press_time(clock_.now);
+    const picoseconds retrace = next_retrace_;
+    const picoseconds at = std::min({tick, press, retrace});
+    clock_.now = std::max(clock_.now, at);
+    if (at == tick) {
+        on_tick();
+    } else if (at == press) {
+        on_key_press();
+    } else {
+        on_retrace();
+    }
+    refresh_next_event();
+}
+
+void Machine::wait_for_event()
+{
+    refresh_next_event();
+    if (next_event_ != never) take_next_event();
+}
+
+void Machine::on_tick()
+{
+    timer().pass_tick();
+    if (can_interrupt()) {
+        call_interrupt(timer_irq_vector);
+    } else {
+        timer().set_request_pending(true);
+    }
+}
+
+void Machine::on_key_press()
+{
+    keyboard().press();
+    if (can_interrupt()) call_interrupt(keyboard_irq_vector);
+}
+
+void Machine::on_retrace()
+{
+    const picoseconds at = next_retrace_;
+    // Changes made behind the machine's back (a test poking the VGA) may move the schedule.
+    if (vga().next_retrace_start(at - 1) != at) {
+        next_retrace_ = vga().next_retrace_start(clock_.now);
+        return;
+    }
+    next_retrace_ = vga().next_retrace_start(at);
+    // The VGA renders a frame that began with rendering on: certain when it was on throughout
+    // the frame before.
+    const bool rendered = rendering_ && rendering_since_ <= last_retrace_;
+    last_retrace_ = at;
+    if (handler_depth_ > 0) {
+        frame_pending_ = true;
+        pending_frame_rendered_ = rendered;
+        return;
+    }
+    deliver_frame(rendered);
+}
+
+void Machine::deliver_frame(bool rendered)
+{
+    vga().catch_up();
+    const Frame& frame = vga().frame();
+    front_end_->on_frame(*this, rendered && !frame.pixels.empty() ? &frame : nullptr);
+}
+
+void Machine::take_pending()
+{
+    if (handler_depth_ > 0) return;
+    if (frame_pending_) {
+        frame_pending_ = false;
+        deliver_frame(pending_frame_rendered_);
+    }
+    if (can_interrupt() && timer().request_pending()) {
+        timer().set_request_pending(false);
+        call_interrupt(timer_irq_vector);
+    }
+    if (can_interrupt() && keyboard().irq_pending()) call_interrupt(keyboard_irq_vector);
+    refresh_next_event();
+}
+
+// --- interrupts ----------------------------------------------------------------------------
+
+void Machine::set_interrupts_enabled(bool on)
+{
+    interrupts_enabled_ = on;
+    if (on) take_pending();
+}
+
+far_ptr Machine::vector(std::uint8_t number) const
+{
+    const Memory& memory = devices_->memory;
+    const std::uint32_t at = 4u * number;
+    return {memory.read16(at + 2), memory.read16(at)};
+}
+
+void Machine::set_vector(std::uint8_t number, far_ptr address)
+{
+    const std::uint32_t at = 4u * number;
+    memory().write16(at, address.offset);
+    memory().write16(at + 2, address.segment);
+}
+
+far_ptr Machine::handler_vector(interrupt_handler handler)
+{
+    for (const ProgramHandler& known : program_handlers_) {
+        if (known.handler == handler) return {handler_segment, static_cast<std::uint16_t>(known.address & 0xFFFF)};
+    }
+    const auto offset = static_cast<std::uint16_t>(program_handlers_.size() * handler_slot);
+    const far_ptr address{handler_segment, offset};
+    program_handlers_.push_back({Memory::linear(address), handler});
+    return address;
+}
+
+void Machine::call_interrupt(std::uint8_t number)
+{
+    const std::uint32_t address = Memory::linear(vector(number));
+    struct Entered {
+        Machine& machine;
+        bool flag;
+        ~Entered()
+        {
+            machine.interrupts_enabled_ = flag;
+            --machine.handler_depth_;
+        }
+    };
+    {
+        Entered entered{*this, interrupts_enabled_};
+        interrupts_enabled_ = false;
+        ++handler_depth_;
+        run_bios_handler(address);
+    }
+    take_pending();
+}
+
+void Machine::run_bios_handler(std::uint32_t address)
+{
+    if (address == Memory::linear(bios_timer)) return bios_timer_interrupt();
+    if (address == Memory::linear(bios_keyboard)) return bios_keyboard_interrupt();
+    if (ended_) return;  // the program's code is gone
+    for (const ProgramHandler& known : program_handlers_) {
+        if (known.address == address) return known.handler();
+    }
+    // Anything else is taken for an IRET.
+}
+
+void Machine::bios_timer_interrupt()
+{
+    std::uint32_t count = memory().read16(bda_tick_count) | std::uint32_t{memory().read16(bda_tick_count + 2)} << 16;
+    if (++count >= ticks_per_day) {
+        count = 0;
+        memory().write8(bda_midnight, 1);
+    }
+    memory().write16(bda_tick_count, static_cast<std::uint16_t>(count));
+    memory().write16(bda_tick_count + 2, static_cast<std::uint16_t>(count >> 16));
+    call_interrupt(user_tick_vector);
+}
+
+void Machine::bios_keyboard_interrupt()
+{
+    Keyboard& keys = keyboard();
+    if (!keys.irq_pending()) return;
+    const ScriptedKey key = keys.read_latch();
+    if (key.ctrl_break) {
+        keys.empty_buffer(clock_.now);
+        memory().write8(bda_break_flag, 0x80);
+        call_interrupt(break_vector);
+    }
+    keys.store(key.ctrl_break ? 0 : key.word);
+}
+
+// --- the bus -------------------------------------------------------------------------------
+
+std::uint8_t Machine::read_device(std::uint16_t port)
+{
+    if (Vga::owns_port(port)) return vga().read_port(port);
+    if (AdlibCard::owns_port(port) && adlib()) return adlib()->read_port(port);
+    return 0xFF;
+}
+
+void Machine::write_device(std::uint16_t port, std::uint8_t value)
+{
+    if (Vga::owns_port(port)) {
+        vga().write_port(port, value);
+        reschedule_retrace();
+    } else if (AdlibCard::owns_port(port) && adlib()) {
+        adlib()->write_port(port, value);
+    }
+}
+
+std::uint8_t Machine::port_in(std::uint16_t port)
+{
+    const std::uint8_t value = read_device(port);
+    if (port_log_) port_log_->push_back({clock_.now, port, value, false, false});
+    if (port == status_port) {
+        step_status_read(value);
+    } else {
+        repeating_status_read_ = false;
+        spend(port_access_cost);
+    }
+    return value;
+}
+
+void Machine::step_status_read(std::uint8_t value)
+{
+    const bool repeat = repeating_status_read_ && value == last_status_;
+    repeating_status_read_ = true;
+    last_status_ = value;
+    if (repeat && fast_forward_) {
+        // Skip the reads that stepping would make before the value changes, or before the step
+        // that crosses the next event.
+        const picoseconds at = clock_.now;
+        const picoseconds change = status_change_after(vga(), at);
+        std::int64_t steps = (change - at - 1) / port_access_cost;
+        steps = std::min(steps, next_event_ > at ? (next_event_ - at - 1) / port_access_cost : 0);
+        if (steps >= 1) {
+            clock_.now = at + steps * port_access_cost;
+            return;
+        }
+    }
+    spend(port_access_cost);
+}
+
+void Machine::port_out(std::uint16_t port, std::uint8_t value)
+{
+    repeating_status_read_ = false;
+    write_device(port, value);
+    if (port_log_) port_log_->push_back({clock_.now, port, value, true, false});
+    spend(port_access_cost);
+}
+
+void Machine::port_out16(std::uint16_t port, std::uint16_t value)
+{
+    repeating_status_read_ = false;
+    if (port_log_) port_log_->push_back({clock_.now, port, value, true, true});
+    // Two bus cycles: the low byte, then the high byte to the next port.
+    write_device(port, static_cast<std::uint8_t>(value));
+    spend(port_access_cost);
+    write_device(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+    spend(port_access_cost);
+}
+
+// --- BIOS services -------------------------------------------------------------------------
+
+void Machine::set_video_mode(std::uint8_t mode)
+{
+    video_bios().set_mode(mode);
+    reschedule_retrace();
+}
+
+std::uint16_t Machine::read_key()
+{
+    Keyboard& keys = keyboard();
+    refresh_next_event();
+    if (!keys.key_waiting()) {
+        // The BIOS waits with interrupts enabled, so that keys can arrive.
+        struct Waiting {
+            Machine& machine;
+            bool flag;
+            ~Waiting()
+            {
+                machine.keyboard().set_program_waiting(false);
+                machine.interrupts_enabled_ = flag;
+            }
+        } waiting{*this, interrupts_enabled_};
+        keys.set_program_waiting(true);
+        set_interrupts_enabled(true);
+        while (!keys.key_waiting()) wait_for_event();
+    }
+    const std::uint16_t word = keys.take(clock_.now);
+    refresh_next_event();
+    return word;
+}
+
+bool Machine::key_waiting()
+{
+    refresh_next_event();
+    const bool waiting = keyboard().key_waiting();
+    spend(key_status_cost);
+    return waiting;
+}
+
+void Machine::bios_wait(std::uint32_t microseconds)
+{
+    const bool flag = interrupts_enabled_;
+    set_interrupts_enabled(true);
+    wait_until(clock_.now + picoseconds{microseconds} * ps_per_us);
+    interrupts_enabled_ = flag;
+}
+
+}  // namespace sim

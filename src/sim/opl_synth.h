@@ -1,0 +1,49 @@
+// The OPL2's sound: an OPL3 emulator core driven as an OPL2, sampled against simulated time and
+// only while someone listens.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sim/audio_sink.h"
+#include "sim/clock.h"
+
+namespace sim {
+
+class OplCore;
+
+class OplSynth {
+public:
+    OplSynth();
+    ~OplSynth();
+    OplSynth(const OplSynth&) = delete;
+    OplSynth& operator=(const OplSynth&) = delete;
+
+    // A register write at time: every sample before time is made first (when listened to).
+    void write(picoseconds time, std::uint8_t reg, std::uint8_t value);
+    // Makes every sample before time and hands it to the sinks; nothing without sinks.
+    void generate_until(picoseconds time);
+
+    // A sink hears the samples from time on.
+    void attach(AudioSink& sink, picoseconds time);
+    void detach(AudioSink& sink);
+    bool listened_to() const { return !sinks_.empty(); }
+    std::int64_t samples_made() const { return samples_made_; }
+
+private:
+    void feed(std::uint8_t reg, std::uint8_t value);
+    void feed_wave(std::uint8_t reg);
+
+    std::unique_ptr<OplCore> core_;
+    std::vector<AudioSink*> sinks_;
+    std::int64_t next_sample_ = 0;  // index of the next sample to make
+    std::int64_t samples_made_ = 0;
+    bool wave_select_ = false;      // register 01h bit 5
+    std::uint8_t wave_[0x16] = {};  // E0h-F5h as written
+};
+
+// Whether reg is a register of the OPL2 that shapes its sound (timers and test bits are not).
+bool is_opl2_sound_register(std::uint8_t reg);
+
+}  // namespace sim

@@ -1,0 +1,177 @@
+// The beam: where the CRTC is at any simulated moment, derived from absolute time.
+//
+// Lines are counted from an anchor (the start of a line, moved only when the timing changes,
+// so the beam runs on without a jump): line k starts at
+//   anchor + floor(k * line_dots * 1e12 / dot_clock_hz)  picoseconds,
+// stepped exactly with a remainder, so no rounding accumulates. Display starts at the start
+// of each line, which is when the line is scanned out.
+#include <algorithm>
+
+#include "sim/vga.h"
+
+namespace sim {
+
+namespace {
+constexpr std::int64_t dot_clock_25mhz = 25'175'000;
+constexpr std::int64_t dot_clock_28mhz = 28'322'000;
+constexpr int horizontal_total_extra = 5;  // CRTC 00h counts characters minus five
+constexpr int vertical_total_extra = 2;    // CRTC 06h counts lines minus two
+constexpr std::uint8_t display_not_enabled = 0x01;
+constexpr std::uint8_t vertical_retrace = 0x08;
+
+int ten_bits(std::uint8_t low, std::uint8_t overflow, int bit8, int bit9)
+{
+    return low | (((overflow >> bit8) & 1) << 8) | (((overflow >> bit9) & 1) << 9);
+}
+}  // namespace
+
+void Vga::retime()
+{
+    Timing t;
+    const int total_chars = crtc_[0x00] + horizontal_total_extra;
+    t.display_chars = std::min(crtc_[0x01] + 1, total_chars);
+    t.char_dots = (sequencer_[1] & 0x01) ? 8 : 9;
+    t.clock_hz = ((misc_ >> 2) & 3) == 1 ? dot_clock_28mhz : dot_clock_25mhz;
+    if (sequencer_[1] & 0x08) t.clock_hz /= 2;
+    const std::int64_t line_dots = std::int64_t{total_chars} * t.char_dots;
+    t.line_whole = line_dots * ps_per_second / t.clock_hz;
+    t.line_remainder = line_dots * ps_per_second % t.clock_hz;
+    t.display_end = std::int64_t{t.display_chars} * t.char_dots * ps_per_second / t.clock_hz;
+
+    const std::uint8_t overflow = crtc_[0x07];
+    t.total_lines = ten_bits(crtc_[0x06], overflow, 0, 5) + vertical_total_extra;
+    // 12h holds the last displayed line: 18Fh gives lines 0-399.
+    t.display_lines = std::min(ten_bits(crtc_[0x12], overflow, 1, 6) + 1, t.total_lines);
+    // The retrace begins on the line whose number 10h holds (19Ch: line 412; some emulators
+    // flag it from 413) and ends on the first later line whose low four bits equal 11h's
+    // (line 414). 3DAh bit 0 follows display enable, so the blank start (406) is not needed.
+    const int retrace = ten_bits(crtc_[0x10], overflow, 2, 7);
+    t.retrace_start = std::min(retrace, t.total_lines - 1);
+    t.retrace_end = t.retrace_start + (((crtc_[0x11] & 0x0F) - t.retrace_start - 1) & 0x0F) + 1;
+    timing_ = t;
+
+    anchor_ = line_start_;
+    line_ = std::min(line_, t.total_lines - 1);
+    anchor_line_ = line_;
+    line_number_ = 0;
+    remainder_ = 0;
+    next_line_start_ = line_start_ + t.line_whole;
+    update_line_status();
+}
+
+picoseconds Vga::line_time(std::int64_t k) const
+{
+    return anchor_ + k * timing_.line_whole + k * timing_.line_remainder / timing_.clock_hz;
+}
+
+std::int64_t Vga::line_index_at(picoseconds t) const
+{
+    if (t <= anchor_) return 0;
+    std::int64_t k = (t - anchor_) / (timing_.line_whole + 1);  // never past the answer
+    while (line_time(k + 1) <= t) ++k;
+    return k;
+}
+
+picoseconds Vga::next_retrace_start(picoseconds after) const
+{
+    const std::int64_t total = timing_.total_lines;
+    const std::int64_t k = line_index_at(after);
+    const std::int64_t line = (anchor_line_ + k) % total;
+    std::int64_t retrace = k + ((timing_.retrace_start - line) % total + total) % total;
+    if (line_time(retrace) <= after) retrace += total;
+    return line_time(retrace);
+}
+
+void Vga::set_rendering(bool on) { rendering_wanted_ = on; }
+
+void Vga::advance_to(picoseconds now)
+{
+    const picoseconds frame = timing_.total_lines * (timing_.line_whole + 1);
+    if (now - next_line_start_ > 3 * frame) skip_ahead(now);
+    while (now >= next_line_start_) step_line();
+}
+
+// A long wait: go straight to two frames before now, so that at most one whole frame is
+// scanned out on the way (what it shows cannot have changed meanwhile).
+void Vga::skip_ahead(picoseconds now)
+{
+    const std::int64_t total = timing_.total_lines;
+    const std::int64_t k = line_index_at(now) - 2 * total;
+    if (k <= line_number_) return;
+    frame_count_ += static_cast<std::uint64_t>((k - line_number_) / total);
+    latched_start_ = static_cast<std::uint16_t>(crtc_[0x0C] << 8 | crtc_[0x0D]);
+    scanning_frame_ = false;
+    line_number_ = k;
+    remainder_ = k * timing_.line_remainder % timing_.clock_hz;
+    line_start_ = line_time(k);
+    next_line_start_ = line_time(k + 1);
+    line_ = static_cast<int>((anchor_line_ + k) % total);
+    update_line_status();
+}
+
+void Vga::step_line()
+{
+    line_start_ = next_line_start_;
+    ++line_number_;
+    remainder_ += timing_.line_remainder;
+    picoseconds step = timing_.line_whole;
+    if (remainder_ >= timing_.clock_hz) {
+        remainder_ -= timing_.clock_hz;
+        ++step;
+    }
+    next_line_start_ = line_start_ + step;
+    if (++line_ >= timing_.total_lines) line_ = 0;
+    begin_line();
+}
+
+void Vga::update_line_status()
+{
+    line_status_ = 0;
+    if (line_ >= timing_.display_lines) line_status_ |= display_not_enabled;
+    if (line_ >= timing_.retrace_start && line_ < timing_.retrace_end) {
+        line_status_ |= vertical_retrace;
+    }
+}
+
+void Vga::begin_line()
+{
+    update_line_status();
+    if (line_ == 0) begin_frame();
+    if (line_ == timing_.retrace_start) begin_retrace();
+    if (scanning_frame_ && line_ < timing_.display_lines) scan_line(line_);
+}
+
+void Vga::begin_frame()
+{
+    ++frame_count_;
+    scanning_frame_ = rendering_wanted_;
+    if (!scanning_frame_) return;
+    const int width = timing_.display_chars * timing_.char_dots;
+    const int height = timing_.display_lines;
+    if (work_.width != width || work_.height != height) {
+        work_.width = width;
+        work_.height = height;
+        work_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    }
+    row_counter_ = latched_start_ + ((crtc_[0x08] >> 5) & 3u);  // plus byte panning
+    row_scan_ = crtc_[0x08] & 0x1F;                             // preset row scan
+    second_scan_ = false;
+}
+
+void Vga::begin_retrace()
+{
+    latched_start_ = static_cast<std::uint16_t>(crtc_[0x0C] << 8 | crtc_[0x0D]);
+    if (!scanning_frame_) return;
+    std::swap(frame_, work_);
+    scanning_frame_ = false;
+}
+
+std::uint8_t Vga::input_status()
+{
+    attribute_data_next_ = false;
+    std::uint8_t status = line_status_;
+    if (clock_.now - line_start_ >= timing_.display_end) status |= display_not_enabled;
+    return status;
+}
+
+}  // namespace sim

@@ -1,0 +1,120 @@
+// The processor's view of the planes through the A0000h-BFFFFh window.
+//
+// Chain-4 puts byte o at plane o & 3, plane address o & FFFCh: the layout the doubleword
+// display fetch reads back as consecutive pixels (the other reading, plane address o, is not
+// what the display would show). Odd/even puts even offsets in plane 0 (and 2), odd offsets in
+// plane 1 (and 3), at plane address o & FFFEh. Otherwise the map mask chooses the planes
+// written and read map select the plane read, at plane address o.
+#include <cstddef>
+
+#include "sim/vga.h"
+
+namespace sim {
+
+namespace {
+constexpr std::uint8_t chain4 = 0x08;       // sequencer 04h
+constexpr std::uint8_t odd_even_off = 0x04;  // sequencer 04h
+constexpr std::uint8_t host_odd_even = 0x10;  // graphics 05h
+constexpr std::uint8_t read_mode_1 = 0x08;   // graphics 05h
+
+std::uint8_t rotate_right(std::uint8_t v, int n)
+{
+    return static_cast<std::uint8_t>((v >> n) | (v << ((8 - n) & 7)));
+}
+}  // namespace
+
+bool Vga::window_offset(std::uint32_t offset, std::uint32_t& plane_offset) const
+{
+    switch ((graphics_[6] >> 2) & 3) {
+    case 0: plane_offset = offset & 0xFFFF; return offset < 0x20000;  // A0000h, 128 KB
+    case 1: plane_offset = offset; return offset < 0x10000;            // A0000h, 64 KB
+    case 2: plane_offset = offset - 0x10000; return offset >= 0x10000 && offset < 0x18000;
+    default: plane_offset = offset - 0x18000; return offset >= 0x18000 && offset < 0x20000;
+    }
+}
+
+std::uint8_t Vga::read_memory(std::uint32_t offset)
+{
+    std::uint32_t o = 0;
+    if (!window_offset(offset, o)) return 0xFF;
+    int plane = 0;
+    std::uint32_t address = o;
+    if (sequencer_[4] & chain4) {
+        plane = static_cast<int>(o & 3);
+        address = o & 0xFFFC;
+    } else if (graphics_[5] & host_odd_even) {
+        plane = (graphics_[4] & 2) | static_cast<int>(o & 1);
+        address = o & 0xFFFE;
+    } else {
+        plane = graphics_[4] & 3;
+    }
+    const std::uint8_t* bytes = &memory_[4 * std::size_t{address}];
+    for (int p = 0; p < 4; ++p) latches_[p] = bytes[p];
+    if (!(graphics_[5] & read_mode_1)) return latches_[plane];
+    // Colour compare: a bit is set where every plane that counts matches the compare colour.
+    std::uint8_t differ = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (!(graphics_[7] & (1 << p))) continue;
+        const std::uint8_t colour = (graphics_[2] & (1 << p)) ? 0xFF : 0x00;
+        differ |= static_cast<std::uint8_t>(latches_[p] ^ colour);
+    }
+    return static_cast<std::uint8_t>(~differ);
+}
+
+void Vga::write_memory(std::uint32_t offset, std::uint8_t value)
+{
+    std::uint32_t o = 0;
+    if (!window_offset(offset, o)) return;
+    catch_up();
+    const unsigned map_mask = sequencer_[2] & 0x0F;
+    if (sequencer_[4] & chain4) {
+        write_planes(o & 0xFFFC, 1u << (o & 3), value);
+    } else if (!(sequencer_[4] & odd_even_off)) {
+        write_planes(o & 0xFFFE, map_mask & ((o & 1) ? 0x0Au : 0x05u), value);
+    } else {
+        write_planes(o, map_mask, value);
+    }
+}
+
+void Vga::write_planes(std::uint32_t address, unsigned planes, std::uint8_t value)
+{
+    std::uint8_t* bytes = &memory_[4 * std::size_t{address}];
+    for (int p = 0; p < 4; ++p) {
+        if (planes & (1u << p)) bytes[p] = plain_writes_ ? value : combine(p, value);
+    }
+}
+
+// Write modes 0-3 with set/reset, rotate, logical function and bit mask against the latches.
+std::uint8_t Vga::combine(int plane, std::uint8_t value) const
+{
+    const std::uint8_t latch = latches_[plane];
+    const std::uint8_t set_reset = (graphics_[0] & (1 << plane)) ? 0xFF : 0x00;
+    std::uint8_t mask = graphics_[8];
+    std::uint8_t data = 0;
+    switch (graphics_[5] & 3) {
+    case 0:
+        data = (graphics_[1] & (1 << plane)) ? set_reset : rotate_right(value, graphics_[3] & 7);
+        break;
+    case 1: return latch;
+    case 2: data = (value & (1 << plane)) ? 0xFF : 0x00; break;
+    default:
+        mask &= rotate_right(value, graphics_[3] & 7);
+        data = set_reset;
+        break;
+    }
+    switch ((graphics_[3] >> 3) & 3) {
+    case 1: data &= latch; break;
+    case 2: data |= latch; break;
+    case 3: data ^= latch; break;
+    default: break;
+    }
+    return static_cast<std::uint8_t>((data & mask) | (latch & ~mask));
+}
+
+void Vga::update_write_path()
+{
+    plain_writes_ = (graphics_[5] & 3) == 0 && (graphics_[1] & 0x0F) == 0 && (graphics_[3] & 0x1F) == 0 &&
+                    graphics_[8] == 0xFF;
+}
+
+}  // namespace sim

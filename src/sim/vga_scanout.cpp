@@ -1,0 +1,195 @@
+// Scan-out: one line of the picture, made from the planes with the registers and the DAC as
+// they stand when the beam reaches the line.
+#include <algorithm>
+#include <cstddef>
+
+#include "sim/vga.h"
+
+namespace sim {
+
+namespace {
+constexpr std::uint8_t picture_on = 0x20;    // attribute index bit 5
+constexpr std::uint8_t graphics_mode = 0x01;  // attribute 10h
+constexpr std::uint8_t eight_bit_pixels = 0x40;
+constexpr std::uint8_t line_graphics = 0x04;
+constexpr std::uint8_t blink_enable = 0x08;
+// Text blink and the cursor run off the frame count: the cursor shows for 8 frames of every
+// 16, blinking characters for 16 of every 32.
+constexpr std::uint64_t cursor_phase = 8;
+constexpr std::uint64_t blink_phase = 16;
+
+constexpr std::uint32_t component(std::uint8_t v) { return (v * 255u + 31u) / 63u; }
+}  // namespace
+
+std::uint32_t Vga::dac_rgb(int index) const
+{
+    const auto& e = dac_[static_cast<std::size_t>(index & dac_mask_)];
+    return component(e[0]) << 16 | component(e[1]) << 8 | component(e[2]);
+}
+
+void Vga::refresh_colours()
+{
+    colours_dirty_ = false;
+    // In 256-colour mode each half of a pixel still passes through the palette registers.
+    for (int v = 0; v < 256; ++v) {
+        const int mapped = (attribute_[v >> 4] & 0x0F) << 4 | (attribute_[v & 0x0F] & 0x0F);
+        colour_rgb_[static_cast<std::size_t>(v)] = dac_rgb(mapped);
+    }
+    const std::uint8_t select = attribute_[0x14];
+    for (int c = 0; c < 16; ++c) {
+        int index = attribute_[c & attribute_[0x12] & 0x0F];
+        if (attribute_[0x10] & 0x80) index = (index & 0x0F) | (select & 3) << 4;
+        index |= (select & 0x0C) << 4;
+        text_rgb_[static_cast<std::size_t>(c)] = dac_rgb(index);
+    }
+}
+
+int Vga::count_divisor() const
+{
+    if (crtc_[0x14] & 0x20) return 4;
+    return (crtc_[0x17] & 0x08) ? 2 : 1;
+}
+
+// Byte, word or doubleword addressing of the 16-bit counter, and the CGA/Hercules row-scan
+// substitutions of 17h bits 0 and 1.
+std::uint16_t Vga::display_address(std::uint32_t counter) const
+{
+    const std::uint32_t c = counter & 0xFFFF;
+    std::uint32_t a = c;
+    if (crtc_[0x14] & 0x40) {
+        a = c << 2 | c >> 14;
+    } else if (!(crtc_[0x17] & 0x40)) {
+        a = c << 1 | ((c >> ((crtc_[0x17] & 0x20) ? 15 : 13)) & 1);
+    }
+    if (!(crtc_[0x17] & 0x01)) a = (a & ~0x2000u) | (std::uint32_t(row_scan_) & 1) << 13;
+    if (!(crtc_[0x17] & 0x02)) a = (a & ~0x4000u) | (std::uint32_t(row_scan_) & 2) << 13;
+    return static_cast<std::uint16_t>(a);
+}
+
+void Vga::scan_line(int line)
+{
+    if (line >= work_.height || work_.width != timing_.display_chars * timing_.char_dots) {
+        scanning_frame_ = false;  // the mode changed under the frame: drop it
+        return;
+    }
+    const int compare = crtc_[0x18] | (crtc_[0x07] & 0x10) << 4 | (crtc_[0x09] & 0x40) << 3;
+    if (line == compare) {
+        row_counter_ = 0;
+        row_scan_ = 0;
+        second_scan_ = false;
+    }
+    if (colours_dirty_) refresh_colours();
+    std::uint32_t* out = &work_.pixels[static_cast<std::size_t>(line) *
+                                       static_cast<std::size_t>(work_.width)];
+    if (!(attribute_index_ & picture_on)) {
+        std::fill(out, out + work_.width, dac_rgb(attribute_[0x11]));
+    } else if (!(attribute_[0x10] & graphics_mode)) {
+        scan_text(out);
+    } else if (attribute_[0x10] & eight_bit_pixels) {
+        scan_256(out);
+    } else {
+        scan_16(out);
+    }
+    advance_row();
+}
+
+void Vga::advance_row()
+{
+    if (crtc_[0x09] & 0x80) {
+        second_scan_ = !second_scan_;
+        if (second_scan_) return;
+    }
+    if (row_scan_ >= (crtc_[0x09] & 0x1F)) {
+        row_scan_ = 0;
+        row_counter_ += 2u * crtc_[0x13];
+    } else {
+        ++row_scan_;
+    }
+}
+
+// Each character clock fetches one byte of every plane: four pixels, plane 0 leftmost, each
+// two dots wide. Pel panning 0, 2, 4, 6 shifts by 0-3 pixels.
+void Vga::scan_256(std::uint32_t* out)
+{
+    const int pixels = work_.width / 2;
+    const int pan = (attribute_[0x13] & 7) >> 1;
+    const int fetches = (pixels + pan + 3) / 4;
+    const int divisor = count_divisor();
+    std::array<std::uint8_t, 4 * 600> index{};
+    for (int ch = 0; ch < fetches; ++ch) {
+        const std::uint16_t a = display_address(row_counter_ + static_cast<std::uint32_t>(ch / divisor));
+        std::copy_n(&memory_[4 * std::size_t{a}], 4, &index[4 * static_cast<std::size_t>(ch)]);
+    }
+    const std::uint8_t* source = &index[static_cast<std::size_t>(pan)];
+    for (int x = 0; x < pixels; ++x) {
+        const std::uint32_t rgb = colour_rgb_[source[x]];
+        out[2 * x] = rgb;
+        out[2 * x + 1] = rgb;
+    }
+    if (work_.width & 1) out[work_.width - 1] = 0;
+}
+
+// 16 colours: one bit of each plane per dot, bit 7 leftmost.
+void Vga::scan_16(std::uint32_t* out)
+{
+    const int dots = timing_.char_dots;
+    const int pan = attribute_[0x13] & 7;
+    const int divisor = count_divisor();
+    std::uint32_t* line = line_buffer_.data();
+    for (int ch = 0; ch <= timing_.display_chars; ++ch) {
+        const std::uint16_t a = display_address(row_counter_ + static_cast<std::uint32_t>(ch / divisor));
+        const std::uint8_t* planes = &memory_[4 * std::size_t{a}];
+        for (int bit = 7; bit >= 0; --bit) {
+            int colour = 0;
+            for (int p = 0; p < 4; ++p) colour |= ((planes[p] >> bit) & 1) << p;
+            *line++ = text_rgb_[static_cast<std::size_t>(colour)];
+        }
+        if (dots == 9) *line++ = text_rgb_[0];
+    }
+    std::copy_n(line_buffer_.data() + pan, work_.width, out);
+}
+
+void Vga::scan_text(std::uint32_t* out)
+{
+    const int dots = timing_.char_dots;
+    const std::uint8_t pel = attribute_[0x13] & 0x0F;
+    const int pan = dots == 9 ? (pel < 8 ? pel + 1 : 0) : (pel & 7);
+    const int divisor = count_divisor();
+    const std::uint8_t maps = sequencer_[3];
+    const auto block = [](int v) { return (v & 3) * 0x4000 + (v & 4) * 0x800; };
+    const int font_a = block((maps >> 3 & 4) | (maps >> 2 & 3));
+    const int font_b = block((maps >> 2 & 4) | (maps & 3));
+    const std::uint32_t cursor = std::uint32_t(crtc_[0x0E]) << 8 | crtc_[0x0F];
+    const bool cursor_row = !(crtc_[0x0A] & 0x20) && !(frame_count_ & cursor_phase) &&
+                            row_scan_ >= (crtc_[0x0A] & 0x1F) && row_scan_ <= (crtc_[0x0B] & 0x1F);
+    const bool blink = attribute_[0x10] & blink_enable;
+    const bool blinked_off = blink && (frame_count_ & blink_phase);
+    const bool ninth_copy = attribute_[0x10] & line_graphics;
+
+    std::uint32_t* line = line_buffer_.data();
+    for (int ch = 0; ch <= timing_.display_chars; ++ch) {
+        const std::uint32_t counter = (row_counter_ + static_cast<std::uint32_t>(ch / divisor)) & 0xFFFF;
+        const std::uint8_t* cell = &memory_[4 * std::size_t{display_address(counter)}];
+        const std::uint8_t code = cell[0];
+        const std::uint8_t attr = cell[1];
+        const int font = (attr & 0x08) ? font_a : font_b;
+        const std::size_t glyph_at = static_cast<std::size_t>((font + code * 32 + row_scan_) & 0xFFFF);
+        std::uint8_t glyph = memory_[4 * glyph_at + 2];
+        int background = attr >> 4;
+        if (blink) {
+            background &= 7;
+            if ((attr & 0x80) && blinked_off) glyph = 0;
+        }
+        if (cursor_row && counter == cursor) glyph = 0xFF;
+        const std::uint32_t fg = text_rgb_[attr & 0x0Fu];
+        const std::uint32_t bg = text_rgb_[static_cast<std::size_t>(background)];
+        for (int bit = 7; bit >= 0; --bit) *line++ = ((glyph >> bit) & 1) ? fg : bg;
+        if (dots == 9) {
+            const bool copy = ninth_copy && code >= 0xC0 && code <= 0xDF && (glyph & 1);
+            *line++ = copy ? fg : bg;
+        }
+    }
+    std::copy_n(line_buffer_.data() + pan, work_.width, out);
+}
+
+}  // namespace sim

@@ -1,0 +1,78 @@
+#include "sim/vgm_recorder.h"
+
+#include <algorithm>
+
+#include "sim/opl_synth.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::size_t header_size = 0x80;
+constexpr std::uint32_t ym3812_clock = 3579545;
+
+void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+VgmRecorder::VgmRecorder(const std::filesystem::path& path, picoseconds start)
+    : file_(path, std::ios::binary | std::ios::trunc), start_(start)
+{
+}
+
+VgmRecorder::~VgmRecorder()
+{
+    if (!finished_) finish(start_);
+}
+
+void VgmRecorder::wait_until(picoseconds time)
+{
+    const std::int64_t due = samples_before(time - start_, vgm_sample_rate);
+    std::int64_t wait = due - samples_written_;
+    while (wait > 0) {
+        const auto n = static_cast<std::uint16_t>(std::min<std::int64_t>(wait, 0xFFFF));
+        if (n <= 16) {
+            commands_.push_back(static_cast<std::uint8_t>(0x70 + n - 1));
+        } else {
+            commands_.push_back(0x61);
+            commands_.push_back(static_cast<std::uint8_t>(n & 0xFF));
+            commands_.push_back(static_cast<std::uint8_t>(n >> 8));
+        }
+        wait -= n;
+        samples_written_ += n;
+    }
+}
+
+void VgmRecorder::register_written(picoseconds time, std::uint8_t reg, std::uint8_t value)
+{
+    // The timers make no sound; a player of the file has no use for them.
+    if (finished_ || (reg != 0x01 && !is_opl2_sound_register(reg))) return;
+    wait_until(time);
+    commands_.insert(commands_.end(), {0x5A, reg, value});
+}
+
+void VgmRecorder::finish(picoseconds end)
+{
+    if (finished_) return;
+    finished_ = true;
+    wait_until(std::max(end, start_));
+    commands_.push_back(0x66);
+
+    std::vector<std::uint8_t> header(header_size, 0);
+    std::copy_n("Vgm ", 4, header.begin());
+    put32(header, 0x04, static_cast<std::uint32_t>(header_size + commands_.size() - 4));
+    put32(header, 0x08, 0x151);
+    put32(header, 0x18, static_cast<std::uint32_t>(samples_written_));
+    put32(header, 0x34, static_cast<std::uint32_t>(header_size - 0x34));
+    put32(header, 0x50, ym3812_clock);
+    file_.write(reinterpret_cast<const char*>(header.data()),
+                static_cast<std::streamsize>(header.size()));
+    file_.write(reinterpret_cast<const char*>(commands_.data()),
+                static_cast<std::streamsize>(commands_.size()));
+    file_.close();
+}
+
+}  // namespace sim

@@ -1,0 +1,17 @@
+// The background sweep: DAC entry 0 climbs through a band of values and back, line by line.
+#pragma once
+
+#include <cstdint>
+
+extern std::int16_t sweep_level;  // the band's peak, 0 to 63
+extern std::int16_t sweep_step;   // +1 or -1
+extern std::uint16_t sweep_tint;  // 0: red stays dark (green-blue); 1: green stays dark
+
+// DAC entries 1 to 15: grey 4 * i.
+void set_doza_ramp();
+// Returns at the start of the next blanking interval (bit 0 of 3DAh: clear, then set).
+void wait_display_enable();
+// One band from the beam's position on, with interrupts off; entry 0 is black afterwards.
+void sweep_background();
+// After each frame: the level bounces between 0 and 63; each return to 0 flips the tint.
+void advance_sweep();

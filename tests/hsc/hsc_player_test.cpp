@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "chip_log.h"
+#include "hsc/hsc.h"
+#include "pc/pc.h"
+#include "sim/machine.h"
+
+namespace {
+
+constexpr sim::picoseconds after_tick = 5 * sim::ps_per_ms;  // the handler's writes are done
+
+// A module whose every row strikes a different note on channel 0 (so the row shows in the
+// F-number written), instrument n with carrier level 10h + n and modulator level 20h + n,
+// instrument 8 in additive connection.
+std::vector<std::uint8_t> make_test_module()
+{
+    std::vector<std::uint8_t> module(hsc_pattern_offset + hsc_pattern_size, 0);
+    for (int n = 0; n < 9; ++n) {
+        std::uint8_t* record = &module[n * hsc_instrument_size];
+        record[0] = record[1] = 0x21;
+        record[2] = static_cast<std::uint8_t>(0x10 + n);
+        record[3] = static_cast<std::uint8_t>(0x20 + n);
+        record[4] = record[5] = 0xF2;
+        record[6] = record[7] = 0x44;
+        record[8] = n == 8 ? 0x01 : 0x00;
+    }
+    for (int i = 0; i < hsc_order_length; ++i) module[hsc_order_offset + i] = 0xFF;
+    module[hsc_order_offset] = 0x00;
+    for (int row = 0; row < 64; ++row) {
+        module[hsc_pattern_offset + row * 18] = static_cast<std::uint8_t>(0x0D + row);
+        module[hsc_pattern_offset + row * 18 + 16] = 0x25;  // channel 8 too, now and then
+        if (row % 4 != 0) module[hsc_pattern_offset + row * 18 + 16] = 0;
+    }
+    return module;
+}
+
+// The row that channel 0's key-on writes in writes name, or -1 for none.
+int row_struck(const std::vector<ChipWrite>& writes)
+{
+    static constexpr std::uint16_t fnums[12] = {345, 365, 387, 410, 435, 460,
+                                                488, 517, 547, 580, 615, 651};
+    int low = -1, row = -1;
+    for (const ChipWrite& w : writes) {
+        if (w.reg == 0xA0) low = w.value;
+        if (w.reg == 0xB0 && (w.value & 0x20) && low >= 0) {
+            const int fnum = (w.value & 0x03) << 8 | low;
+            const int block = (w.value >> 2) & 0x07;
+            for (int s = 0; s < 12; ++s)
+                if (fnums[s] == fnum) row = 12 * block + s + 1 - 0x0D;
+        }
+    }
+    return row;
+}
+
+int earlier_handler_calls;
+void earlier_handler()
+{
+    ++earlier_handler_calls;
+}
+
+class HscPlayerTest : public ::testing::Test {
+protected:
+    sim::Machine m;
+    std::vector<sim::PortAccess> log;
+    std::vector<std::uint8_t> module = make_test_module();
+    far_ptr earlier{};
+
+    void SetUp() override
+    {
+        earlier_handler_calls = 0;
+        earlier = handler_vector(earlier_handler);
+        dos_set_vector(0x1C, earlier);
+        ASSERT_TRUE(hsc_create());
+        m.set_port_log(&log);
+    }
+    void TearDown() override
+    {
+        m.set_port_log(nullptr);
+        hsc_stop();
+    }
+
+    void start()
+    {
+        hsc_set_song(module.data());
+        hsc_start();
+        first_tick = ticks_before(m.now()) + 1;
+    }
+    // Runs to just after tick first_tick + n - 1 and returns the chip writes since the last call.
+    std::vector<ChipWrite> run_tick(std::int64_t n)
+    {
+        log.clear();
+        m.wait_until(tick_time(first_tick + n - 1) + after_tick);
+        return chip_writes(log);
+    }
+    std::int64_t first_tick = 0;
+};
+
+TEST_F(HscPlayerTest, StartLoadsInstrumentNOnChannelNAndInstallsTheHandlerLast)
+{
+    start();
+    const auto writes = chip_writes(log);
+    auto value_of = [&](std::uint8_t reg) {
+        int value = -1;
+        for (const ChipWrite& w : writes)
+            if (w.reg == reg) value = w.value;
+        return value;
+    };
+    EXPECT_EQ(value_of(0x01), 0x20);
+    for (int n = 0; n < 9; ++n) {
+        SCOPED_TRACE(n);
+        static constexpr std::uint8_t modulator[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
+        EXPECT_EQ(value_of(0x43 + modulator[n]), 0x10 + n);
+        EXPECT_EQ(value_of(0x40 + modulator[n]), 0x20 + n);
+        EXPECT_EQ(value_of(0xC0 + n), n == 8 ? 1 : 0);
+    }
+    EXPECT_EQ(row_struck(writes), -1) << "no note before the first tick";
+    EXPECT_FALSE(dos_get_vector(0x1C) == earlier);
+}
+
+// Speed 2: row r sounds on tick 2r + 1 after start; the one pattern loops after 128 ticks.
+TEST_F(HscPlayerTest, RowsSoundEveryOtherTickFromTheFirstAndLoop)
+{
+    start();
+    for (std::int64_t n = 1; n <= 132; ++n) {
+        SCOPED_TRACE(n);
+        const int row = row_struck(run_tick(n));
+        EXPECT_EQ(row, n % 2 == 1 ? static_cast<int>((n - 1) / 2 % 64) : -1);
+    }
+    EXPECT_EQ(earlier_handler_calls, 0) << "the earlier handler is not called while playing";
+}
+
+TEST_F(HscPlayerTest, FadeAddsAStepATickUntilTheGreatestAttenuation)
+{
+    start();
+    run_tick(3);
+    hsc_fade();
+    for (std::int64_t step = 1; step <= 70; ++step) {
+        SCOPED_TRACE(step);
+        const auto writes = run_tick(3 + step);
+        int carrier0 = -1, carrier8 = -1, modulator8 = -1;
+        for (const ChipWrite& w : writes) {
+            if (w.reg == 0x43) carrier0 = w.value;
+            if (w.reg == 0x55) carrier8 = w.value;
+            if (w.reg == 0x52) modulator8 = w.value;
+        }
+        if (step <= 63) {
+            EXPECT_EQ(carrier0, std::min(0x3F, 0x10 + static_cast<int>(step)));
+            EXPECT_EQ(carrier8, std::min(0x3F, 0x18 + static_cast<int>(step)));
+            EXPECT_EQ(modulator8, std::min(0x3F, 0x28 + static_cast<int>(step)))
+                << "an additive modulator is heard, so it fades too";
+        } else {
+            EXPECT_EQ(carrier0, -1) << "the fade is over";
+        }
+        // the rows go on meanwhile
+        EXPECT_EQ(row_struck(writes) >= 0, (3 + step) % 2 == 1);
+    }
+}
+
+TEST_F(HscPlayerTest, StopPutsTheVectorBackFirstThenKeysEveryChannelOff)
+{
+    start();
+    run_tick(5);
+    // Stop just before a tick: the tick lands during the silencing and must find the earlier
+    // handler in place.
+    m.wait_until(tick_time(first_tick + 6) - 200 * sim::ps_per_us);
+    log.clear();
+    hsc_stop();
+    EXPECT_TRUE(dos_get_vector(0x1C) == earlier);
+    m.wait_until(tick_time(first_tick + 6) + after_tick);
+    EXPECT_EQ(earlier_handler_calls, 1);
+
+    const auto writes = chip_writes(log);
+    for (int channel = 0; channel < 9; ++channel) {
+        SCOPED_TRACE(channel);
+        int key_byte = -1;
+        for (const ChipWrite& w : writes)
+            if (w.reg == 0xB0 + channel) key_byte = w.value;
+        ASSERT_NE(key_byte, -1);
+        EXPECT_EQ(key_byte & 0x20, 0);
+    }
+    EXPECT_EQ(row_struck(writes), -1);
+
+    log.clear();
+    m.spend(sim::ps_per_second);
+    EXPECT_FALSE(touches_card(log)) << "nothing plays after the stop";
+}
+
+TEST_F(HscPlayerTest, StartWhilePlayingDoesNothing)
+{
+    start();
+    run_tick(3);  // row 1
+    log.clear();
+    const far_ptr installed = dos_get_vector(0x1C);
+    hsc_start();
+    EXPECT_FALSE(touches_card(log));
+    EXPECT_TRUE(dos_get_vector(0x1C) == installed);
+    EXPECT_EQ(row_struck(run_tick(5)), 2) << "the tune was not restarted";
+}
+
+TEST_F(HscPlayerTest, StartWithoutASongDoesNothing)
+{
+    hsc_set_song(nullptr);
+    log.clear();
+    hsc_start();
+    EXPECT_FALSE(touches_card(log));
+    EXPECT_TRUE(dos_get_vector(0x1C) == earlier);
+    EXPECT_FALSE(hsc_playing());
+}
+
+TEST_F(HscPlayerTest, SetSongWhilePlayingStopsAndTheNextStartBeginsAtFullVolume)
+{
+    start();
+    run_tick(7);
+    hsc_fade();
+    run_tick(8);
+    run_tick(9);
+    log.clear();
+    hsc_set_song(module.data());
+    EXPECT_TRUE(dos_get_vector(0x1C) == earlier);
+    EXPECT_FALSE(hsc_playing());
+    for (int channel = 0; channel < 9; ++channel) {
+        int key_byte = -1;
+        for (const ChipWrite& w : chip_writes(log))
+            if (w.reg == 0xB0 + channel) key_byte = w.value;
+        EXPECT_EQ(key_byte & 0x20, 0) << channel;
+    }
+
+    log.clear();
+    start();
+    int carrier0 = -1;
+    for (const ChipWrite& w : chip_writes(log))
+        if (w.reg == 0x43) carrier0 = w.value;
+    EXPECT_EQ(carrier0, 0x10) << "full volume";
+    EXPECT_EQ(row_struck(run_tick(1)), 0);
+    for (const ChipWrite& w : run_tick(2)) EXPECT_NE(w.reg, 0x43) << "no fade any more";
+}
+
+TEST_F(HscPlayerTest, NotesCarryTheInstrumentsFineTune)
+{
+    module[11] = 0x30;  // instrument 0: fine-tune 3
+    start();
+    int low = -1;
+    for (const ChipWrite& w : run_tick(1))
+        if (w.reg == 0xA0) low = w.value;
+    EXPECT_EQ(low, (345 + 3) & 0xFF);  // row 0 strikes C in block 1
+}
+
+TEST_F(HscPlayerTest, OrderListJumpsAndPatternBreak)
+{
+    // position 0: pattern 0 with a break after row 1; position 1: a jump to position 0
+    module[hsc_order_offset + 1] = 0x80;
+    module[hsc_pattern_offset + 1 * 18 + 1] = 0x01;
+    start();
+    std::vector<int> rows;
+    for (std::int64_t n = 1; n <= 8; n += 2) rows.push_back(row_struck(run_tick(n)));
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 0, 1}));
+}
+
+TEST(HscWithoutCard, PlaysSilentlyWithoutTouchingTheCardAfterTheSearch)
+{
+    sim::Machine m(sim::MachineConfig{.sound_card = false});
+    std::vector<std::uint8_t> module = make_test_module();
+    const far_ptr before = dos_get_vector(0x1C);
+    EXPECT_FALSE(hsc_create());
+    std::vector<sim::PortAccess> log;
+    m.set_port_log(&log);
+    hsc_set_song(module.data());
+    hsc_start();
+    m.spend(2 * sim::ps_per_second);
+    hsc_fade();
+    m.spend(4 * sim::ps_per_second);
+    hsc_stop();
+    m.set_port_log(nullptr);
+    EXPECT_FALSE(touches_card(log));
+    EXPECT_TRUE(dos_get_vector(0x1C) == before);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "vga_rig.h"
+
+namespace sim::test {
+namespace {
+
+constexpr picoseconds margin = 50'000;  // 50 ns either side of an edge
+
+class VgaBeam : public ::testing::Test {
+protected:
+    void SetUp() override { rig.vga.load_registers(mode13h_registers); }
+    // Time of line (of the frame that begins at t = 0) plus dots, in mode 13h.
+    static picoseconds at(int frame, int line, int dots = 0)
+    {
+        return std::llround((frame * total_lines + line) * line_13h + dots * line_13h / 800);
+    }
+    std::uint8_t status_at(picoseconds t)
+    {
+        rig.clock.now = t;
+        return rig.in(0x3DA) & 0x09;
+    }
+    VgaRig rig;
+};
+
+TEST_F(VgaBeam, StatusEdgesFollowDisplayEnableAndRetrace)
+{
+    struct Case {
+        int line;
+        int dots;
+        picoseconds offset;
+        std::uint8_t status;
+    };
+    const Case cases[] = {
+        {0, 0, margin, 0x00},     {0, 640, -margin, 0x00},  {0, 640, margin, 0x01},
+        {1, 0, -margin, 0x01},    {1, 0, margin, 0x00},     {399, 639, 0, 0x00},
+        {399, 640, margin, 0x01}, {400, 0, margin, 0x01},   {411, 799, 0, 0x01},
+        {412, 0, margin, 0x09},   {413, 799, 0, 0x09},      {414, 0, margin, 0x01},
+        {448, 799, 0, 0x01},      {449, 0, margin, 0x00},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(status_at(at(0, c.line, c.dots) + c.offset), c.status)
+            << "line " << c.line << " dot " << c.dots;
+    }
+}
+
+TEST_F(VgaBeam, FramePeriodFromRegistersAndDotClock)
+{
+    const picoseconds first = rig.vga.next_retrace_start(0);
+    EXPECT_NEAR(static_cast<double>(first), static_cast<double>(at(0, retrace_line)), 1.0);
+    const picoseconds period = rig.vga.next_retrace_start(first) - first;
+    EXPECT_NEAR(1e12 / static_cast<double>(period), 70.086, 0.001);
+    EXPECT_EQ(rig.vga.next_retrace_start(first - 1), first);
+
+    rig.vga.load_registers(mode03h_registers);  // 9-dot characters at 28.322 MHz
+    const picoseconds text_first = rig.vga.next_retrace_start(0);
+    const picoseconds text_period = rig.vga.next_retrace_start(text_first) - text_first;
+    EXPECT_NEAR(static_cast<double>(text_period), 449 * line_03h, 1.0);
+}
+
+TEST_F(VgaBeam, LongWaitLandsWhereSteppingWould)
+{
+    const picoseconds t = 3 * ps_per_second + 123'456'789;
+    const picoseconds predicted = rig.vga.next_retrace_start(t);
+    rig.clock.now = t;
+    while ((rig.in(0x3DA) & 0x08) == 0) rig.clock.now += ps_per_us;
+    EXPECT_GE(rig.clock.now, predicted);
+    EXPECT_LT(rig.clock.now - ps_per_us, predicted);
+    // and the retrace lasts two lines
+    const picoseconds rise = rig.clock.now;
+    while (rig.in(0x3DA) & 0x08) rig.clock.now += ps_per_us;
+    EXPECT_NEAR(static_cast<double>(rig.clock.now - rise), 2 * line_13h, ps_per_us);
+}
+
+TEST_F(VgaBeam, DotClockChangeKeepsTheBeamRunning)
+{
+    rig.clock.now = at(0, 100, 100);
+    rig.out(0x3C2, 0x67);  // 28.322 MHz
+    EXPECT_EQ(rig.in(0x3DA) & 0x09, 0x00);  // still in line 100's display
+    const picoseconds next = rig.vga.next_retrace_start(rig.clock.now);
+    const double lines_left = static_cast<double>(next - at(0, 100)) / (800e12 / 28.322e6);
+    EXPECT_NEAR(lines_left, retrace_line - 100, 0.01);
+}
+
+TEST_F(VgaBeam, StartAddressLatchedAtRetraceStart)
+{
+    rig.go(at(0, 300));
+    rig.crtc(0x0C, 0x12);
+    rig.crtc(0x0D, 0x34);
+    rig.go(at(0, retrace_line) - margin);
+    EXPECT_EQ(rig.vga.latched_start_address(), 0x0000);
+    rig.go(at(0, retrace_line) + margin);
+    EXPECT_EQ(rig.vga.latched_start_address(), 0x1234);
+
+    rig.crtc(0x0D, 0x00);  // during the retrace: waits for the next one
+    rig.go(at(1, 100));
+    EXPECT_EQ(rig.vga.latched_start_address(), 0x1234);
+    rig.go(at(1, retrace_line) + margin);
+    EXPECT_EQ(rig.vga.latched_start_address(), 0x1200);
+}
+
+}  // namespace
+}  // namespace sim::test
