@@ -21,5 +21,3 @@ constexpr counted_string make_counted_string(const char (&literal)[size])
     }
     return result;
 }
-
-void append_character(counted_string& text, std::uint8_t character);  // dropped when full

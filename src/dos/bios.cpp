@@ -69,7 +69,10 @@ bool interrupts_enabled()
     return (flags & interrupt_flag) != 0;
 }
 
-std::uint16_t bios_tick_count() { return far_peek8(0x40, 0x6C) | far_peek8(0x40, 0x6D) << 8; }
+std::uint16_t bios_tick_count()
+{
+    return far_peek8(0x40, 0x6C) | far_peek8(0x40, 0x6D) << 8;
+}
 
 // For a BIOS without the wait service (or with it busy): whole timer ticks of about 54.9 ms,
 // rounded up. The count only moves while interrupts are enabled.

@@ -37,6 +37,12 @@ void far_poke8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value)
                  : "r"(segment), "r"(static_cast<std::uint32_t>(offset)), "q"(value));
 }
 
-void disable_interrupts() { asm volatile("cli" : : : "memory"); }
+void disable_interrupts()
+{
+    asm volatile("cli" : : : "memory");
+}
 
-void enable_interrupts() { asm volatile("sti" : : : "memory"); }
+void enable_interrupts()
+{
+    asm volatile("sti" : : : "memory");
+}

@@ -1,4 +1,7 @@
 #include "dos/program_main.h"
 #include "snow/idledrift.h"
 
-extern "C" void program_main() { idledrift_main(); }
+extern "C" void program_main()
+{
+    idledrift_main();
+}

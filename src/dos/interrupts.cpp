@@ -1,8 +1,8 @@
 // Interrupt vectors through DOS, and the entry stubs that let a plain function serve an interrupt.
 #include <cstdint>
 
-#include "dos/resident.h"
 #include "dos/registers.h"
+#include "dos/resident.h"
 #include "pc/pc.h"
 
 namespace {
@@ -51,7 +51,10 @@ void dos_set_vector(std::uint8_t number, far_ptr vector)
     interrupt_21h(&r);
 }
 
-far_ptr handler_vector(interrupt_handler handler) { return install_slot(handler, {0, 0}); }
+far_ptr handler_vector(interrupt_handler handler)
+{
+    return install_slot(handler, {0, 0});
+}
 
 far_ptr chained_handler_vector(interrupt_handler handler, far_ptr previous)
 {

@@ -1,9 +1,10 @@
 // PCTEST.COM: exercises every call of the PC interface on a real DOS machine and writes what it
 // saw to "pctest.txt". Exit code: the number of failed checks.
+#include "pc/pc.h"
+
 #include <cstdint>
 
 #include "dos/program_main.h"
-#include "pc/pc.h"
 
 namespace {
 
@@ -37,8 +38,14 @@ void check(const char* what, bool ok)
     if (!ok) ++failures;
 }
 
-void count_tick() { ticks = ticks + 1; }
-void count_break() { breaks = breaks + 1; }
+void count_tick()
+{
+    ticks = ticks + 1;
+}
+void count_break()
+{
+    breaks = breaks + 1;
+}
 
 void wait_retrace()
 {
@@ -96,7 +103,8 @@ void test_graphics()
     add_hex(font.offset, 4);
     add("\r\n");
     std::uint8_t block = 0xFF;
-    for (int row = 0; row < 16; ++row) block &= far_peek8(font.segment, font.offset + 219 * 16 + row);
+    for (int row = 0; row < 16; ++row)
+        block &= far_peek8(font.segment, font.offset + 219 * 16 + row);
     check("int 10h 1130h font: code 219 is a block", block == 0xFF);
     video_set_mode(0x03);
 }
@@ -144,8 +152,8 @@ extern "C" void program_main()
     dos_set_vector(0x1C, old_tick);
     dos_set_vector(0x1B, old_break);
     const dos_time time = dos_get_time();
-    check("int 21h 2Ch time", time.hours < 24 && time.minutes < 60 && time.seconds < 60 &&
-                                  time.hundredths < 100);
+    check("int 21h 2Ch time",
+          time.hours < 24 && time.minutes < 60 && time.seconds < 60 && time.hundredths < 100);
 
     const dos_result file = dos_create("pctest.txt");
     if (file.error != 0) dos_exit(200);

@@ -52,5 +52,11 @@ inline std::uint16_t near_offset(const void* pointer)
     return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(pointer));
 }
 
-inline std::uint8_t high_byte(std::uint32_t value) { return static_cast<std::uint8_t>(value >> 8); }
-inline std::uint8_t low_byte(std::uint32_t value) { return static_cast<std::uint8_t>(value); }
+inline std::uint8_t high_byte(std::uint32_t value)
+{
+    return static_cast<std::uint8_t>(value >> 8);
+}
+inline std::uint8_t low_byte(std::uint32_t value)
+{
+    return static_cast<std::uint8_t>(value);
+}

@@ -14,7 +14,7 @@ far_ptr chained_handler_vector(interrupt_handler handler, far_ptr previous);
 // zero byte.
 const char* dos_command_argument();
 
-dos_result dos_open_read(const char* name);                                   // AX = 3D00h
+dos_result dos_open_read(const char* name);                                  // AX = 3D00h
 dos_result dos_read(std::uint16_t handle, void* data, std::uint16_t count);  // AH = 3Fh
 // Ends the program but keeps its segment up to the end of its .bss resident (AH = 31h).
 [[noreturn]] void dos_stay_resident(std::uint8_t code);

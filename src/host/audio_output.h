@@ -22,14 +22,18 @@ public:
     AudioQueueControl(int target, int tolerance) : target_(target), tolerance_(tolerance) {}
 
     // The queue holds queued frames and incoming ones are about to join it: how many frames to
-    // add to them (silence or a repeat) or, when negative, to drop from them.
+    // add to them or, when negative, to take from them. At the start, after running dry or
+    // beyond reset_above() the change brings the queue straight to the target (silence added,
+    // the oldest sound dropped); otherwise it is a stretch of the incoming sound by at most 1%.
     int adjust(int queued, int incoming);
     int target() const { return target_; }
+    int reset_above() const { return target_ + hard_excess_periods * tolerance_; }
     // The depth just after a push, averaged.
     double average_depth() const { return average_; }
 
 private:
-    static constexpr int hard_excess_periods = 3;  // beyond target + 3 tolerances: cut at once
+    static constexpr int hard_excess_periods = 8;  // beyond target + 8 tolerances: cut at once
+    static constexpr double smoothing = 16;
     int target_;
     int tolerance_;
     double average_ = -1;
@@ -54,7 +58,8 @@ public:
 
 private:
     AudioOutput(SDL_AudioDeviceID device, const SDL_AudioSpec& spec, SDL_AudioStream* stream);
-    void adjust_length(int frames);
+    void adjust_length(int frames, bool reset);
+    void stretch(int frames);
     int frame_bytes() const;
 
     SDL_AudioDeviceID device_;

@@ -22,7 +22,8 @@ std::optional<double> seconds(std::string_view text)
 {
     double s = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), s);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(s) || s < 0)
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        !std::isfinite(s) || s < 0)
         return std::nullopt;
     return s;
 }
@@ -34,6 +35,17 @@ std::string capture(Options& options, std::string_view value)
     if (equals == std::string_view::npos || !second || equals + 1 == value.size())
         return "--capture takes T=FILE.png, T in simulated seconds";
     options.captures.push_back({*second, std::filesystem::path(value.substr(equals + 1))});
+    return {};
+}
+
+std::string scale(Options& options, std::string_view value)
+{
+    int n = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (value.empty() || error != std::errc{} || end != value.data() + value.size() || n < 1 ||
+        n > 16)
+        return "--scale takes a whole number from 1 to 16";
+    options.scale = n;
     return {};
 }
 
@@ -50,25 +62,72 @@ const std::vector<OptionSpec>& option_table()
 {
     static const std::vector<OptionSpec> table = {
         {"--headless", "", "no window and no audio device; simulated time runs as fast as it can",
-         [](Options& o, std::string_view) { o.headless = true; return std::string(); }},
+         [](Options& o, std::string_view) {
+             o.headless = true;
+             return std::string();
+         }},
+        {"--scale", "N", "show the window's picture N times 640 x 480",
+         scale},
+        {"--fullscreen", "", "start in full screen (Alt+Enter switches)",
+         [](Options& o, std::string_view) {
+             o.fullscreen = true;
+             return std::string();
+         }},
         {"--keys", "SCRIPT", "type SCRIPT on the simulated keyboard",
-         [](Options& o, std::string_view v) { o.keys = std::string(v); return std::string(); }},
+         [](Options& o, std::string_view v) {
+             o.keys = std::string(v);
+             return std::string();
+         }},
         {"--keys-file", "FILE", "the same, read from FILE (line ends are no keys)",
-         [](Options& o, std::string_view v) { o.keys_file = std::filesystem::path(v); return std::string(); }},
+         [](Options& o, std::string_view v) {
+             o.keys_file = std::filesystem::path(v);
+             return std::string();
+         }},
         {"--no-sound-card", "", "the simulated PC has no AdLib-compatible card",
-         [](Options& o, std::string_view) { o.sound_card = false; return std::string(); }},
-        {"--capture", "T=FILE.png", "save the last complete frame at simulated second T (repeatable)", capture},
+         [](Options& o, std::string_view) {
+             o.sound_card = false;
+             return std::string();
+         }},
+        {"--wav", "FILE", "record the card's output: 16-bit PCM, mono, 49716 Hz",
+         [](Options& o, std::string_view v) {
+             o.wav = std::filesystem::path(v);
+             return std::string();
+         }},
+        {"--vgm", "FILE", "record the card's register writes as a VGM file (YM3812)",
+         [](Options& o, std::string_view v) {
+             o.vgm = std::filesystem::path(v);
+             return std::string();
+         }},
+        {"--capture", "T=FILE.png",
+         "save the last complete frame at simulated second T (repeatable)", capture},
         {"--screenshot", "FILE.png", "save the screen as the run leaves it",
-         [](Options& o, std::string_view v) { o.screenshot = std::filesystem::path(v); return std::string(); }},
-        {"--text-dump", "FILE", "at the end, write the text screen as UTF-8 (- for standard output)",
-         [](Options& o, std::string_view v) { o.text_dump = std::string(v); return std::string(); }},
-        {"--time-limit", "T", "stop the run at simulated second T if it still runs (exit code 124)", time_limit},
+         [](Options& o, std::string_view v) {
+             o.screenshot = std::filesystem::path(v);
+             return std::string();
+         }},
+        {"--text-dump", "FILE",
+         "at the end, write the text screen as UTF-8 (- for standard output)",
+         [](Options& o, std::string_view v) {
+             o.text_dump = std::string(v);
+             return std::string();
+         }},
+        {"--time-limit", "T", "stop the run at simulated second T if it still runs (exit code 124)",
+         time_limit},
         {"--dir", "DIR", "the program's current directory (default: this one)",
-         [](Options& o, std::string_view v) { o.directory = std::filesystem::path(v); return std::string(); }},
+         [](Options& o, std::string_view v) {
+             o.directory = std::filesystem::path(v);
+             return std::string();
+         }},
         {"--help", "", "show this help",
-         [](Options& o, std::string_view) { o.help = true; return std::string(); }},
+         [](Options& o, std::string_view) {
+             o.help = true;
+             return std::string();
+         }},
         {"--version", "", "show the version",
-         [](Options& o, std::string_view) { o.version = true; return std::string(); }},
+         [](Options& o, std::string_view) {
+             o.version = true;
+             return std::string();
+         }},
     };
     return table;
 }
@@ -95,12 +154,14 @@ ParsedCommandLine parse_command_line(const std::vector<std::string_view>& argume
         const std::size_t equals = argument.find('=');
         const OptionSpec* spec = find_option(argument.substr(0, equals));
         if (!spec) {
-            parsed.error = "unknown option " + std::string(argument.substr(0, equals)) + " (see --help)";
+            parsed.error =
+                "unknown option " + std::string(argument.substr(0, equals)) + " (see --help)";
             continue;
         }
         std::string_view value;
         if (spec->value.empty()) {
-            if (equals != std::string_view::npos) parsed.error = std::string(spec->name) + " takes no value";
+            if (equals != std::string_view::npos)
+                parsed.error = std::string(spec->name) + " takes no value";
         } else if (equals != std::string_view::npos) {
             value = argument.substr(equals + 1);
         } else if (i + 1 < arguments.size()) {
@@ -115,22 +176,29 @@ ParsedCommandLine parse_command_line(const std::vector<std::string_view>& argume
 
 std::string usage(std::string_view program)
 {
-    std::string text = "usage: " + std::string(program) + " [options]\n\n"
-                       "Runs " + std::string(program) + " on a simulated PC. Options:\n";
+    std::string text = "usage: " + std::string(program) +
+                       " [options]\n\n"
+                       "Runs " +
+                       std::string(program) + " on a simulated PC. Options:\n";
     for (const OptionSpec& spec : option_table()) {
         std::string left = "  " + std::string(spec.name);
         if (!spec.value.empty()) left += " " + std::string(spec.value);
         if (left.size() < 26) left.resize(26, ' ');
         text += left + " " + std::string(spec.help) + "\n";
     }
-    text += "\nKey scripts: printable characters type themselves; {Enter} {Backspace} {Esc} {Tab}\n"
-            "{Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F12};\n"
-            "{#N} the key with character code N; {Ctrl-Break}; {Enter*7} repeats;\n"
-            "{wait S} holds the next key until S seconds after the key before it was read;\n"
-            "{{ and }} are braces.\n\n"
-            "Exit code: the program's; 124 when the time limit or the key script ran out;\n"
-            "2 for a bad command line or key script; 1 when a requested output could not be saved\n"
-            "after a run that ended with 0.\n";
+    text +=
+        "\nKey scripts: printable characters type themselves; {Enter} {Backspace} {Esc} {Tab}\n"
+        "{Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F12};\n"
+        "{#N} the key with character code N; {Ctrl-Break}; {Enter*7} repeats;\n"
+        "{wait S} holds the next key until S seconds after the key before it was read;\n"
+        "{{ and }} are braces.\n\n"
+        "In the window: Alt+Enter switches full screen; Ctrl+F12 saves the picture on show\n"
+        "as " + std::string(program) + "-001.png, -002.png, ... in the current folder; after the\n"
+        "run its last screen stays until a key is pressed; closing the window during the run\n"
+        "ends it at once (exit code 255).\n\n"
+        "Exit code: the program's; 124 when the time limit or the key script ran out;\n"
+        "2 for a bad command line or key script; 1 when a requested output could not be saved\n"
+        "after a run that ended with 0.\n";
     return text;
 }
 

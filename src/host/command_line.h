@@ -16,9 +16,13 @@ struct Capture {
 
 struct Options {
     bool headless = false;
+    int scale = 0;  // the window's whole-number scale; 0: the largest that fits the desktop
+    bool fullscreen = false;
     std::optional<std::string> keys;
     std::optional<std::filesystem::path> keys_file;
     bool sound_card = true;
+    std::optional<std::filesystem::path> wav;  // record the card's output
+    std::optional<std::filesystem::path> vgm;  // record the card's register writes
     std::vector<Capture> captures;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::string> text_dump;  // a file, or "-" for standard output

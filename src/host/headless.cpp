@@ -17,13 +17,17 @@ constexpr int stopped_exit_code = 124;
 HeadlessFrontEnd::HeadlessFrontEnd(std::string program_name, const Options& options)
     : name_(std::move(program_name)), screenshot_(options.screenshot)
 {
-    for (const Capture& capture : options.captures) captures_.push_back({sim::from_seconds(capture.second), capture.file});
+    for (const Capture& capture : options.captures)
+        captures_.push_back({sim::from_seconds(capture.second), capture.file});
     std::stable_sort(captures_.begin(), captures_.end(),
                      [](const PendingCapture& a, const PendingCapture& b) { return a.at < b.at; });
     if (options.time_limit) time_limit_ = sim::from_seconds(*options.time_limit);
 }
 
-void HeadlessFrontEnd::start(sim::Machine& machine) { machine.set_rendering(capture_near(machine.now())); }
+void HeadlessFrontEnd::start(sim::Machine& machine)
+{
+    machine.set_rendering(capture_near(machine.now()));
+}
 
 bool HeadlessFrontEnd::capture_near(sim::picoseconds now) const
 {
@@ -58,7 +62,8 @@ void HeadlessFrontEnd::settle_captures(sim::picoseconds now, const sim::Frame* f
 
 void HeadlessFrontEnd::end_run(sim::Machine& machine, const std::string& why)
 {
-    std::fprintf(stderr, "%s: %s at %.3f s\n", name_.c_str(), why.c_str(), sim::to_seconds(machine.now()));
+    std::fprintf(stderr, "%s: %s at %.3f s\n", name_.c_str(), why.c_str(),
+                 sim::to_seconds(machine.now()));
     machine.stop(stopped_exit_code);
 }
 
@@ -85,7 +90,8 @@ std::vector<std::string> HeadlessFrontEnd::finish(sim::Machine& machine)
 
 void HeadlessFrontEnd::save(const std::filesystem::path& file, const sim::Frame& frame)
 {
-    if (std::string error = write_png(file, frame); !error.empty()) errors_.push_back(std::move(error));
+    if (std::string error = write_png(file, frame); !error.empty())
+        errors_.push_back(std::move(error));
 }
 
 }  // namespace host

@@ -12,20 +12,25 @@ constexpr std::uint16_t shift_mod = KMOD_SHIFT;
 
 // Set-1 scan codes of a US keyboard, from SDL_SCANCODE_A (4) to SDL_SCANCODE_NONUSBACKSLASH.
 constexpr std::array<std::uint8_t, 101> scan_codes = {
-    0,    0,    0,    0,                                                        // 0-3
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26,     // A-L
-    0x32, 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D,     // M-X
-    0x15, 0x2C,                                                                 // Y Z
-    0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,                 // 1-0
-    0x1C, 0x01, 0x0E, 0x0F, 0x39,                                               // Enter Esc BS Tab Space
-    0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28, 0x29, 0x33, 0x34, 0x35,     // - = [ ] \ # ; ' ` , . /
-    0x3A,                                                                       // Caps Lock
-    0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57, 0x58,     // F1-F12
-    0x37, 0x46, 0,                                                              // PrtSc ScrLk Pause
-    0x52, 0x47, 0x49, 0x53, 0x4F, 0x51, 0x4D, 0x4B, 0x50, 0x48,                 // Ins Home PgUp Del End PgDn arrows
-    0x45, 0x35, 0x37, 0x4A, 0x4E, 0x1C,                                         // Num / * - + Enter
-    0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x52, 0x53,           // keypad 1-9 0 .
-    0x56,                                                                       // the 102nd key
+    0,    0,    0,    0,  // 0-3
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25,
+    0x26,  // A-L
+    0x32, 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
+    0x2D,                                                        // M-X
+    0x15, 0x2C,                                                  // Y Z
+    0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,  // 1-0
+    0x1C, 0x01, 0x0E, 0x0F, 0x39,                                // Enter Esc BS Tab Space
+    0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x2B, 0x27, 0x28, 0x29, 0x33, 0x34,
+    0x35,  // - = [ ] \ # ; ' ` , . /
+    0x3A,  // Caps Lock
+    0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x57,
+    0x58,                                                              // F1-F12
+    0x37, 0x46, 0,                                                     // PrtSc ScrLk Pause
+    0x52, 0x47, 0x49, 0x53, 0x4F, 0x51, 0x4D, 0x4B, 0x50, 0x48,        // Ins Home PgUp Del End PgDn
+                                                                       // arrows
+    0x45, 0x35, 0x37, 0x4A, 0x4E, 0x1C,                                // Num / * - + Enter
+    0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49, 0x52, 0x53,  // keypad 1-9 0 .
+    0x56,                                                              // the 102nd key
 };
 
 // The unshifted and shifted characters of the printable keys of a US keyboard.
@@ -35,9 +40,9 @@ struct UsKey {
     std::uint8_t scan_code;
 };
 constexpr std::array<UsKey, 21> us_symbols = {{
-    {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {'\\', '|', 0x2B},
+    {'1', '!', 0x02}, {'2', '@', 0x03},  {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
+    {'6', '^', 0x07}, {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
+    {'-', '_', 0x0C}, {'=', '+', 0x0D},  {'[', '{', 0x1A}, {']', '}', 0x1B}, {'\\', '|', 0x2B},
     {';', ':', 0x27}, {'\'', '"', 0x28}, {'`', '~', 0x29}, {',', '<', 0x33}, {'.', '>', 0x34},
     {'/', '?', 0x35},
 }};
@@ -90,7 +95,10 @@ Column column_of(std::uint16_t mod)
     return plain;
 }
 
-PcKey extended(std::uint8_t scan_code) { return PcKey{scan_code, 0, false}; }
+PcKey extended(std::uint8_t scan_code)
+{
+    return PcKey{scan_code, 0, false};
+}
 
 std::optional<PcKey> function_key(SDL_Scancode scancode, Column column)
 {
@@ -111,17 +119,28 @@ std::optional<SDL_Scancode> navigation_key(SDL_Scancode scancode, std::uint16_t 
     if (scancode >= SDL_SCANCODE_INSERT && scancode <= SDL_SCANCODE_UP) return scancode;
     if ((mod & KMOD_NUM) != 0) return std::nullopt;
     switch (scancode) {
-        case SDL_SCANCODE_KP_7: return SDL_SCANCODE_HOME;
-        case SDL_SCANCODE_KP_8: return SDL_SCANCODE_UP;
-        case SDL_SCANCODE_KP_9: return SDL_SCANCODE_PAGEUP;
-        case SDL_SCANCODE_KP_4: return SDL_SCANCODE_LEFT;
-        case SDL_SCANCODE_KP_6: return SDL_SCANCODE_RIGHT;
-        case SDL_SCANCODE_KP_1: return SDL_SCANCODE_END;
-        case SDL_SCANCODE_KP_2: return SDL_SCANCODE_DOWN;
-        case SDL_SCANCODE_KP_3: return SDL_SCANCODE_PAGEDOWN;
-        case SDL_SCANCODE_KP_0: return SDL_SCANCODE_INSERT;
-        case SDL_SCANCODE_KP_PERIOD: return SDL_SCANCODE_DELETE;
-        default: return std::nullopt;
+        case SDL_SCANCODE_KP_7:
+            return SDL_SCANCODE_HOME;
+        case SDL_SCANCODE_KP_8:
+            return SDL_SCANCODE_UP;
+        case SDL_SCANCODE_KP_9:
+            return SDL_SCANCODE_PAGEUP;
+        case SDL_SCANCODE_KP_4:
+            return SDL_SCANCODE_LEFT;
+        case SDL_SCANCODE_KP_6:
+            return SDL_SCANCODE_RIGHT;
+        case SDL_SCANCODE_KP_1:
+            return SDL_SCANCODE_END;
+        case SDL_SCANCODE_KP_2:
+            return SDL_SCANCODE_DOWN;
+        case SDL_SCANCODE_KP_3:
+            return SDL_SCANCODE_PAGEDOWN;
+        case SDL_SCANCODE_KP_0:
+            return SDL_SCANCODE_INSERT;
+        case SDL_SCANCODE_KP_PERIOD:
+            return SDL_SCANCODE_DELETE;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -155,7 +174,9 @@ std::optional<PcKey> control_key(SDL_Scancode scancode, std::uint8_t scan_code, 
             constexpr std::array<std::uint8_t, 4> scan = {0x0F, 0x0F, 0x94, 0xA5};
             return PcKey{scan[column], static_cast<std::uint8_t>(column == plain ? 9 : 0), false};
         }
-        default: (void)scan_code; return std::nullopt;
+        default:
+            (void)scan_code;
+            return std::nullopt;
     }
 }
 
@@ -163,14 +184,22 @@ std::optional<PcKey> control_key(SDL_Scancode scancode, std::uint8_t scan_code, 
 std::optional<PcKey> ctrl_symbol(std::uint8_t scan_code)
 {
     switch (scan_code) {
-        case 0x03: return PcKey{0x03, 0x00, false};  // Ctrl+2: NUL
-        case 0x07: return PcKey{0x07, 0x1E, false};  // Ctrl+6
-        case 0x0C: return PcKey{0x0C, 0x1F, false};  // Ctrl+-
-        case 0x1A: return PcKey{0x1A, 0x1B, false};  // Ctrl+[
-        case 0x1B: return PcKey{0x1B, 0x1D, false};  // Ctrl+]
-        case 0x2B: return PcKey{0x2B, 0x1C, false};  // Ctrl+Backslash
-        case 0x39: return PcKey{0x39, 0x20, false};  // Ctrl+Space
-        default: return std::nullopt;
+        case 0x03:
+            return PcKey{0x03, 0x00, false};  // Ctrl+2: NUL
+        case 0x07:
+            return PcKey{0x07, 0x1E, false};  // Ctrl+6
+        case 0x0C:
+            return PcKey{0x0C, 0x1F, false};  // Ctrl+-
+        case 0x1A:
+            return PcKey{0x1A, 0x1B, false};  // Ctrl+[
+        case 0x1B:
+            return PcKey{0x1B, 0x1D, false};  // Ctrl+]
+        case 0x2B:
+            return PcKey{0x2B, 0x1C, false};  // Ctrl+Backslash
+        case 0x39:
+            return PcKey{0x39, 0x20, false};  // Ctrl+Space
+        default:
+            return std::nullopt;
     }
 }
 
@@ -200,7 +229,10 @@ std::optional<PcKey> letter_with_ctrl(SDL_Scancode scancode, SDL_Keycode keycode
     return PcKey{us_scan_code(scancode), static_cast<std::uint8_t>(letter + 1), false};
 }
 
-void append_utf8_error(std::vector<char32_t>& out) { out.push_back(0xFFFD); }
+void append_utf8_error(std::vector<char32_t>& out)
+{
+    out.push_back(0xFFFD);
+}
 
 }  // namespace
 
@@ -244,7 +276,11 @@ std::vector<char32_t> decode_utf8(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        const int length = lead < 0x80    ? 1
+                           : lead >= 0xF0 ? 4
+                           : lead >= 0xE0 ? 3
+                           : lead >= 0xC0 ? 2
+                                          : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
             append_utf8_error(out);
             ++i;
@@ -271,8 +307,7 @@ std::vector<char32_t> decode_utf8(std::string_view text)
 std::optional<PcKey> bios_key(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t mod)
 {
     const Column column = column_of(mod);
-    if ((scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK) &&
-        column == ctrl) {
+    if ((scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK) && column == ctrl) {
         return PcKey{0, 0, true};
     }
     if (is_modifier(scancode)) return std::nullopt;
@@ -327,7 +362,10 @@ void KeyTranslator::type_alt_code()
 
 void KeyTranslator::text_input(std::string_view utf8)
 {
-    if (text_ == Text::swallow) return;
+    if (text_ == Text::swallow) {
+        text_ = Text::none;
+        return;
+    }
     const bool from_key = text_ == Text::pending;
     for (const char32_t character : decode_utf8(utf8)) {
         const auto code = to_code_page_437(character);
@@ -339,7 +377,10 @@ void KeyTranslator::text_input(std::string_view utf8)
     text_ = Text::none;
 }
 
-void KeyTranslator::end_of_batch() { text_ = Text::none; }
+void KeyTranslator::end_of_batch()
+{
+    text_ = Text::none;
+}
 
 std::vector<PcKey> KeyTranslator::take_keys()
 {

@@ -20,23 +20,28 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 26> named_keys = {{
-    {"Enter", 0x1C0D}, {"Backspace", 0x0E08}, {"Esc", 0x011B}, {"Tab", 0x0F09},
-    {"Up", 0x4800},    {"Down", 0x5000},      {"Left", 0x4B00}, {"Right", 0x4D00},
-    {"Home", 0x4700},  {"End", 0x4F00},       {"PgUp", 0x4900}, {"PgDn", 0x5100},
-    {"Ins", 0x5200},   {"Del", 0x5300},       {"F1", 0x3B00},   {"F2", 0x3C00},
-    {"F3", 0x3D00},    {"F4", 0x3E00},        {"F5", 0x3F00},   {"F6", 0x4000},
-    {"F7", 0x4100},    {"F8", 0x4200},        {"F9", 0x4300},   {"F10", 0x4400},
-    {"F11", 0x8500},   {"F12", 0x8600},
+    {"Enter", 0x1C0D}, {"Backspace", 0x0E08}, {"Esc", 0x011B},   {"Tab", 0x0F09},  {"Up", 0x4800},
+    {"Down", 0x5000},  {"Left", 0x4B00},      {"Right", 0x4D00}, {"Home", 0x4700}, {"End", 0x4F00},
+    {"PgUp", 0x4900},  {"PgDn", 0x5100},      {"Ins", 0x5200},   {"Del", 0x5300},  {"F1", 0x3B00},
+    {"F2", 0x3C00},    {"F3", 0x3D00},        {"F4", 0x3E00},    {"F5", 0x3F00},   {"F6", 0x4000},
+    {"F7", 0x4100},    {"F8", 0x4200},        {"F9", 0x4300},    {"F10", 0x4400},  {"F11", 0x8500},
+    {"F12", 0x8600},
 }};
 
 // Scan codes of the US layout for 20h-7Eh, shifted or not.
 constexpr std::uint8_t us_scan_codes[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0-9:;<=>?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @A-O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P-Z[\]^_
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `a-o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p-z{|}~
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,
+    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0-9:;<=>?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @A-O
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P-Z[\]^_
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
+    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `a-o
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
+    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,  // p-z{|}~
 };
 
 std::uint16_t key_word(std::uint8_t scan, std::uint8_t character)
@@ -50,17 +55,28 @@ std::uint16_t key_for_code(std::uint8_t n)
 {
     if (n >= 0x20 && n <= 0x7E) return key_word(us_scan_codes[n - 0x20], n);
     switch (n) {
-    case 0x00: return 0x0300;  // Ctrl-2
-    case 0x08: return 0x0E08;
-    case 0x09: return 0x0F09;
-    case 0x0D: return 0x1C0D;
-    case 0x1B: return 0x011B;
-    case 0x1C: return 0x2B1C;
-    case 0x1D: return 0x1B1D;
-    case 0x1E: return 0x071E;
-    case 0x1F: return 0x0C1F;
-    case 0x7F: return 0x0E7F;
-    default: break;
+        case 0x00:
+            return 0x0300;  // Ctrl-2
+        case 0x08:
+            return 0x0E08;
+        case 0x09:
+            return 0x0F09;
+        case 0x0D:
+            return 0x1C0D;
+        case 0x1B:
+            return 0x011B;
+        case 0x1C:
+            return 0x2B1C;
+        case 0x1D:
+            return 0x1B1D;
+        case 0x1E:
+            return 0x071E;
+        case 0x1F:
+            return 0x0C1F;
+        case 0x7F:
+            return 0x0E7F;
+        default:
+            break;
     }
     if (n < 0x1B) return key_word(us_scan_codes['a' + n - 1 - 0x20], n);  // Ctrl and a letter
     return n;
@@ -70,7 +86,8 @@ bool same_name(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
@@ -162,15 +179,18 @@ private:
         const std::string_view body = text_.substr(i_ + 1, close - i_ - 1);
         const std::size_t at = i_;
         i_ = close + 1;
-        if (body.size() > 5 && same_name(body.substr(0, 5), "wait ")) return wait(at, body.substr(5));
+        if (body.size() > 5 && same_name(body.substr(0, 5), "wait "))
+            return wait(at, body.substr(5));
         const std::size_t star = body.find('*');
         const std::string_view name = body.substr(0, star);
         long times = 1;
-        if (star != std::string_view::npos && !number(body.substr(star + 1), times, 1, most_repeats))
+        if (star != std::string_view::npos &&
+            !number(body.substr(star + 1), times, 1, most_repeats))
             return fail(at, "a repeat count must be a whole number from 1 to 100000");
         if (name.size() > 1 && name[0] == '#') {
             long code = 0;
-            if (!number(name.substr(1), code, 0, 255)) return fail(at, "{#N} takes a character code from 0 to 255");
+            if (!number(name.substr(1), code, 0, 255))
+                return fail(at, "{#N} takes a character code from 0 to 255");
             return add(key_for_code(static_cast<std::uint8_t>(code)), false, times);
         }
         if (same_name(name, "Ctrl-Break")) return add(0, true, times);
@@ -185,8 +205,10 @@ private:
         while (!seconds.empty() && seconds.front() == ' ') seconds.remove_prefix(1);
         while (!seconds.empty() && seconds.back() == ' ') seconds.remove_suffix(1);
         double s = -1;
-        const auto [end, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), s);
-        const bool plain = !seconds.empty() && std::isdigit(static_cast<unsigned char>(seconds.front()));
+        const auto [end, error] =
+            std::from_chars(seconds.data(), seconds.data() + seconds.size(), s);
+        const bool plain =
+            !seconds.empty() && std::isdigit(static_cast<unsigned char>(seconds.front()));
         if (!plain || error != std::errc{} || end != seconds.data() + seconds.size() || s > 1e6)
             return fail(at, "{wait S} takes a number of seconds, such as 3 or 0.5");
         wait_ += sim::from_seconds(s);
@@ -195,8 +217,10 @@ private:
     static bool number(std::string_view digits, long& value, long least, long most)
     {
         if (digits.empty()) return false;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        return error == std::errc{} && end == digits.data() + digits.size() && value >= least && value <= most;
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return error == std::errc{} && end == digits.data() + digits.size() && value >= least &&
+               value <= most;
     }
 
     std::string_view text_;
@@ -207,7 +231,10 @@ private:
 
 }  // namespace
 
-ParsedKeys parse_key_script(std::string_view script) { return Parser(script).parse(); }
+ParsedKeys parse_key_script(std::string_view script)
+{
+    return Parser(script).parse();
+}
 
 ParsedKeys parse_key_script_file(std::string_view contents)
 {

@@ -11,6 +11,8 @@
 #include "host/headless.h"
 #include "host/key_script.h"
 #include "host/text_dump.h"
+#include "host/window_front_end.h"
+#include "sim/audio_recording.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
 
@@ -23,13 +25,13 @@ constexpr int output_failed_exit_code = 1;
 
 class Runner {
 public:
-    Runner(const Program& program, Options options) : program_(program), options_(std::move(options)) {}
+    Runner(const Program& program, Options options)
+        : program_(program), options_(std::move(options))
+    {
+    }
 
     int run()
     {
-        if (!options_.headless) {
-            return fail("only the headless front end is built yet: run with --headless");
-        }
         sim::KeyScript keys;
         if (!load_keys(keys)) return usage_exit_code;
         std::error_code error;
@@ -39,11 +41,24 @@ public:
         sim::Machine machine(
             {options_.sound_card, options_.directory, std::string(program_.command)});
         machine.keyboard().set_script(std::move(keys));
+        sim::AudioRecording recording(machine.adlib(), machine.clock(), options_.wav, options_.vgm);
+        if (!recording.error().empty()) return fail(recording.error());
+        if (!options_.headless) {
+            const int code = run_windowed(
+                machine, program_.main,
+                {std::string(program_.name), options_.scale, options_.fullscreen});
+            recording.finish();
+            if (options_.text_dump && !write_text_dump(machine))
+                return fail("cannot write " + *options_.text_dump);
+            return code;
+        }
         HeadlessFrontEnd front_end(std::string(program_.name), options_);
         front_end.start(machine);
         const int code = machine.run(program_.main, front_end);
+        recording.finish();
         std::vector<std::string> errors = front_end.finish(machine);
-        if (options_.text_dump && !write_text_dump(machine)) errors.push_back("cannot write " + *options_.text_dump);
+        if (options_.text_dump && !write_text_dump(machine))
+            errors.push_back("cannot write " + *options_.text_dump);
         for (const std::string& message : errors) say(message);
         return errors.empty() || code != 0 ? code : output_failed_exit_code;
     }
@@ -57,8 +72,8 @@ private:
 
     void say(const std::string& message) const
     {
-        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program_.name.size()), program_.name.data(),
-                     message.c_str());
+        std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program_.name.size()),
+                     program_.name.data(), message.c_str());
     }
 
     bool load_keys(sim::KeyScript& keys) const
@@ -71,7 +86,8 @@ private:
                 fail("cannot read the key script " + options_.keys_file->string());
                 return false;
             }
-            const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            const std::string contents((std::istreambuf_iterator<char>(file)),
+                                       std::istreambuf_iterator<char>());
             parsed = parse_key_script_file(contents);
             where = options_.keys_file->string();
         }
@@ -84,8 +100,8 @@ private:
             parsed.keys.insert(parsed.keys.end(), typed.keys.begin(), typed.keys.end());
         }
         if (parsed.error) {
-            fail("key script " + where + ": position " + std::to_string(parsed.error->position) + ": " +
-                 parsed.error->message);
+            fail("key script " + where + ": position " + std::to_string(parsed.error->position) +
+                 ": " + parsed.error->message);
             return false;
         }
         keys = std::move(parsed.keys);

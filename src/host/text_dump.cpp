@@ -19,7 +19,8 @@ std::string dump_text_screen(const sim::Vga& vga)
     for (int row = 0; row < rows; ++row) {
         std::string line;
         for (int column = 0; column < columns; ++column) {
-            const auto offset = static_cast<std::uint16_t>(2 * (start + static_cast<unsigned>(row * columns + column)));
+            const auto offset = static_cast<std::uint16_t>(
+                2 * (start + static_cast<unsigned>(row * columns + column)));
             append_utf8(line, cp437_to_unicode(vga.plane_byte(0, offset)));
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();

@@ -1,6 +1,7 @@
 #include "host/window_display.h"
 
 #include <cstring>
+#include <string>
 
 namespace host {
 namespace {
@@ -14,20 +15,42 @@ Size desktop_usable_size(int display)
     return Size{bounds.w, bounds.h};
 }
 
+// OpenGL drawn by the processor (llvmpipe, as under Xvfb or without a graphics driver) costs
+// far more than SDL's own software renderer on the window's plain framebuffer.
+bool is_software_opengl(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strstr(info.name, "opengl") == nullptr) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int gl_renderer = 0x1F01;
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = get_string != nullptr ? get_string(gl_renderer) : nullptr;
+    if (name == nullptr) return false;
+    const std::string text(reinterpret_cast<const char*>(name));
+    return text.find("llvmpipe") != std::string::npos ||
+           text.find("softpipe") != std::string::npos ||
+           text.find("Software Rasterizer") != std::string::npos;
+}
+
 SDL_Renderer* create_renderer(SDL_Window* window)
 {
     constexpr Uint32 wanted = SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, wanted)) return renderer;
-    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC)) {
-        return renderer;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, wanted);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+        is_software_opengl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
     }
-    return SDL_CreateRenderer(window, -1, 0);
+    return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, 0);
 }
 
 }  // namespace
 
-std::unique_ptr<WindowDisplay> WindowDisplay::open(const WindowOptions& options,
-                                                   std::string& error)
+std::unique_ptr<WindowDisplay> WindowDisplay::open(const WindowOptions& options, std::string& error)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
@@ -60,7 +83,9 @@ WindowDisplay::WindowDisplay(SDL_Window* window, SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        // Where the processor draws everything, sharp bilinear costs too much: nearest.
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && !software_;
         if (info.max_texture_width > 0) max_texture_ = info.max_texture_width;
         if (info.max_texture_height > 0 && info.max_texture_height < max_texture_) {
             max_texture_ = info.max_texture_height;
@@ -90,8 +115,7 @@ bool WindowDisplay::prepare_textures(Size frame, Rect picture)
         SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
         frame_size_ = frame;
     }
-    const Size factors =
-        prescale_factors(frame, Size{picture.width, picture.height}, max_texture_);
+    const Size factors = prescale_factors(frame, Size{picture.width, picture.height}, max_texture_);
     const Size wanted{frame.width * factors.width, frame.height * factors.height};
     const bool exact = wanted.width == picture.width && wanted.height == picture.height;
     if (!targets_ || exact) {
@@ -109,16 +133,49 @@ bool WindowDisplay::prepare_textures(Size frame, Rect picture)
     return true;
 }
 
+Rect WindowDisplay::picture() const
+{
+    Size output{};
+    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+    return letterbox(output);
+}
+
+bool WindowDisplay::upload()
+{
+    const Size frame{shown_.width, shown_.height};
+    const Rect rect = picture();
+    if (rect.width <= 0) return false;
+    if (!software_) {
+        if (!prepare_textures(frame, rect)) return false;
+        SDL_UpdateTexture(frame_texture_, nullptr, shown_.pixels.data(),
+                          frame.width * static_cast<int>(sizeof(std::uint32_t)));
+        return true;
+    }
+    // The processor scales it once, and the renderer copies it 1:1.
+    const Size size{rect.width, rect.height};
+    if (frame_texture_ == nullptr || !(size == frame_size_)) {
+        if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
+        frame_texture_ = SDL_CreateTexture(renderer_, frame_format, SDL_TEXTUREACCESS_STREAMING,
+                                           size.width, size.height);
+        if (frame_texture_ == nullptr) return false;
+        frame_size_ = size;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame_texture_, nullptr, &pixels, &pitch) != 0) return false;
+    scale_nearest(shown_.pixels.data(), frame, static_cast<std::uint32_t*>(pixels),
+                  pitch / static_cast<int>(sizeof(std::uint32_t)), size);
+    SDL_UnlockTexture(frame_texture_);
+    return true;
+}
+
 void WindowDisplay::draw()
 {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    Size output{};
-    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
-    const Rect picture = letterbox(output);
-    const Size frame{shown_.width, shown_.height};
-    if (frame.width > 0 && picture.width > 0 && prepare_textures(frame, picture)) {
-        const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
+    const Rect rect = picture();
+    if (frame_texture_ != nullptr && rect.width > 0) {
+        const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
         if (prescaled_ != nullptr) {
             SDL_SetRenderTarget(renderer_, prescaled_);
             SDL_RenderCopy(renderer_, frame_texture_, nullptr, nullptr);
@@ -131,33 +188,26 @@ void WindowDisplay::draw()
     SDL_RenderPresent(renderer_);
 }
 
-void WindowDisplay::show(const sim::Frame& frame)
+bool WindowDisplay::show(const sim::Frame& frame)
 {
+    // An unchanged picture needs no new present: the display keeps showing it.
+    if (frame.width == shown_.width && frame.height == shown_.height &&
+        frame.pixels == shown_.pixels && frame_texture_ != nullptr) {
+        return false;
+    }
     shown_.width = frame.width;
     shown_.height = frame.height;
     shown_.pixels = frame.pixels;
-    const Size size{frame.width, frame.height};
-    if (frame_texture_ == nullptr || !(size == frame_size_)) {
-        if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
-        frame_texture_ = nullptr;
-        Size output{};
-        SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
-        if (!prepare_textures(size, letterbox(output))) return;
-    }
-    SDL_UpdateTexture(frame_texture_, nullptr, shown_.pixels.data(),
-                      frame.width * static_cast<int>(sizeof(std::uint32_t)));
+    if (!upload()) return false;
     draw();
+    return true;
 }
 
 void WindowDisplay::redraw()
 {
-    if (shown_.width > 0 && frame_texture_ != nullptr) {
-        draw();
-        return;
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    // A new size needs new textures (and, drawn by the processor, a new scaling).
+    if (shown_.width > 0) upload();
+    draw();
 }
 
 void WindowDisplay::toggle_fullscreen()

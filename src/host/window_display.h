@@ -26,8 +26,9 @@ public:
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
 
-    // Shows frame at the display's next refresh (the present waits for it when vsync'd).
-    void show(const sim::Frame& frame);
+    // Shows frame at the display's next refresh (the present waits for it when vsync'd);
+    // false when it is the picture on show already, which needs no present.
+    bool show(const sim::Frame& frame);
     // Shows the last frame again (the window was uncovered or resized).
     void redraw();
     void toggle_fullscreen();
@@ -41,7 +42,10 @@ public:
 
 private:
     WindowDisplay(SDL_Window* window, SDL_Renderer* renderer);
+    Rect picture() const;
     bool prepare_textures(Size frame, Rect picture);
+    // Puts the frame on show into the textures, scaled for the window as it is now.
+    bool upload();
     void draw();
 
     SDL_Window* window_;
@@ -52,6 +56,7 @@ private:
     Size prescaled_size_;
     int max_texture_ = 4096;
     bool targets_ = false;
+    bool software_ = false;
     sim::Frame shown_;
 };
 

@@ -6,6 +6,7 @@
 #include "sim/adlib.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
+#include "sim/memory.h"
 
 namespace host {
 namespace {
@@ -15,41 +16,40 @@ constexpr int no_display_exit_code = 2;
 // Keys typed faster than the program reads them wait here, up to this many.
 constexpr std::size_t most_typed_ahead = 64;
 
-sim::ScriptedKey scripted(const PcKey& key)
+constexpr std::uint32_t bda_break_flag = 0x471;
+constexpr std::uint8_t break_vector = 0x1B;
+
+// What the BIOS's keyboard interrupt does with a key: stores it, or for Ctrl+Break empties the
+// buffer, sets the break flag, calls interrupt 1Bh and stores a zero word.
+void press(sim::Machine& machine, const PcKey& key)
 {
-    return sim::ScriptedKey{static_cast<std::uint16_t>(key.scan_code << 8 | key.character),
-                            key.ctrl_break, 0};
+    sim::Keyboard& keyboard = machine.keyboard();
+    if (key.ctrl_break) {
+        keyboard.empty_buffer(machine.now());
+        machine.memory().write8(bda_break_flag, 0x80);
+        machine.call_interrupt(break_vector);
+        keyboard.store(0);
+        return;
+    }
+    keyboard.store(static_cast<std::uint16_t>(key.scan_code << 8 | key.character));
 }
 
-// The card's output reaches the window's sound for as long as the run lasts.
-class Listening {
-public:
-    Listening(sim::AdlibCard* card, AudioOutput* audio)
-        : card_(audio != nullptr ? card : nullptr), audio_(audio)
-    {
-        if (card_ != nullptr) card_->attach(*audio_);
+// Whether the program has set up any sound on the card: until then the card is silent, and
+// listening (synthesising its silence) would only cost time.
+bool card_in_use(const sim::AdlibCard& card)
+{
+    for (int reg = 0x20; reg <= 0xFF; ++reg) {
+        if (card.register_value(static_cast<std::uint8_t>(reg)) != 0) return true;
     }
-    ~Listening()
-    {
-        if (card_ != nullptr) card_->detach(*audio_);
-    }
-    Listening(const Listening&) = delete;
-    Listening& operator=(const Listening&) = delete;
-
-private:
-    sim::AdlibCard* card_;
-    AudioOutput* audio_;
-};
+    return false;
+}
 
 }  // namespace
 
 void WindowFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
 {
     session_.pace(machine.now());
-    if (sim::AdlibCard* card = machine.adlib(); card != nullptr && session_.audio() != nullptr) {
-        card->flush();
-        session_.audio()->deliver();
-    }
+    play_sound(machine.adlib());
     HostInput input = session_.take_input();
     if (input.closed) {
         closed_ = true;
@@ -58,31 +58,49 @@ void WindowFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
     for (const PcKey& key : input.keys) {
         if (typed_.size() < most_typed_ahead) typed_.push_back(key);
     }
-    type_keys(machine.keyboard());
+    type_keys(machine);
     session_.present(machine.now(), frame);
     machine.set_rendering(session_.wants_frame_after(machine.now()));
 }
 
-void WindowFrontEnd::type_keys(sim::Keyboard& keyboard)
+void WindowFrontEnd::play_sound(sim::AdlibCard* card)
 {
-    // The host's keys go through the keyboard's controller like scripted ones (int 09h takes
-    // them, Ctrl-Break included), once any script of the run has been typed.
-    if (typed_.empty() || !keyboard.script_done()) return;
-    sim::KeyScript script;
-    for (const PcKey& key : typed_) script.push_back(scripted(key));
-    typed_.clear();
-    keyboard.set_script(std::move(script));
+    AudioOutput* audio = session_.audio();
+    if (card == nullptr || audio == nullptr) return;
+    if (listening_ == nullptr && card_in_use(*card)) {
+        listening_ = card;
+        card->attach(*audio);
+    }
+    if (listening_ != nullptr) card->flush();
+    audio->deliver();
+}
+
+void WindowFrontEnd::stop_listening()
+{
+    if (listening_ != nullptr) listening_->detach(*session_.audio());
+    listening_ = nullptr;
+}
+
+void WindowFrontEnd::type_keys(sim::Machine& machine)
+{
+    // A key waits while the buffer is full (rather than being lost), while interrupts are
+    // disabled (the keyboard's interrupt would wait too), and until a key script of the run
+    // has been typed.
+    sim::Keyboard& keyboard = machine.keyboard();
+    std::size_t typed = 0;
+    while (typed < typed_.size() && machine.interrupts_enabled() && keyboard.script_done() &&
+           (keyboard.has_room() || typed_[typed].ctrl_break)) {
+        press(machine, typed_[typed++]);
+    }
+    typed_.erase(typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(typed));
 }
 
 int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& session)
 {
-    int code = 0;
     WindowFrontEnd front_end(session);
-    {
-        Listening listening(machine.adlib(), session.audio());
-        machine.set_rendering(true);
-        code = machine.run(program_main, front_end);
-    }
+    machine.set_rendering(true);
+    const int code = machine.run(program_main, front_end);
+    front_end.stop_listening();
     if (front_end.closed()) return window_closed_exit_code;
     session.show(machine.settle_frame());
     session.linger();

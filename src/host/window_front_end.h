@@ -9,7 +9,7 @@
 #include "sim/front_end.h"
 
 namespace sim {
-class Keyboard;
+class AdlibCard;
 class Machine;
 }  // namespace sim
 
@@ -23,12 +23,16 @@ public:
     void on_frame(sim::Machine& machine, const sim::Frame* frame) override;
     // Whether the run ended because the window was closed.
     bool closed() const { return closed_; }
+    // After the run: the card's sound goes nowhere any more.
+    void stop_listening();
 
 private:
-    void type_keys(sim::Keyboard& keyboard);
+    void play_sound(sim::AdlibCard* card);
+    void type_keys(sim::Machine& machine);
 
     WindowSession& session_;
     std::vector<PcKey> typed_;  // keys from the host that the keyboard has not taken yet
+    sim::AdlibCard* listening_ = nullptr;
     bool closed_ = false;
 };
 

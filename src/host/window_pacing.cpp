@@ -37,7 +37,7 @@ nanoseconds PresentSchedule::next_refresh(nanoseconds now) const
 
 bool PresentSchedule::should_present(nanoseconds now, nanoseconds next_due, nanoseconds work) const
 {
-    if (refresh_ <= 0 || last_refresh_ < 0) return true;
+    if (refresh_ <= 0 || !refreshed_) return true;
     if (next_due - work >= next_refresh(now)) return true;
     return now - last_refresh_ >= refreshes_between_late_presents * refresh_;
 }

@@ -51,13 +51,18 @@ public:
     // takes the simulated PC about work to make.
     bool should_present(nanoseconds now, nanoseconds next_due, nanoseconds work) const;
     // A present returned at time done: the display refreshed then (or will have).
-    void presented(nanoseconds done) { last_refresh_ = done; }
+    void presented(nanoseconds done)
+    {
+        last_refresh_ = done;
+        refreshed_ = true;
+    }
 
 private:
     nanoseconds next_refresh(nanoseconds now) const;
 
     nanoseconds refresh_;
-    nanoseconds last_refresh_ = -1;
+    nanoseconds last_refresh_ = 0;
+    bool refreshed_ = false;
 };
 
 }  // namespace host

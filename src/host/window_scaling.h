@@ -2,6 +2,8 @@
 // prescale of sharp bilinear scaling.
 #pragma once
 
+#include <cstdint>
+
 namespace host {
 
 struct Size {
@@ -31,5 +33,9 @@ Rect letterbox(Size output);
 // dot stays a crisp block), then smoothed down to the picture; only the seams between blocks
 // blend. The whole-number factors that just cover the picture, kept within max_texture.
 Size prescale_factors(Size frame, Size picture, int max_texture);
+// Nearest-neighbour scaling where the processor draws the picture itself: each output row is
+// made once per source row and copied for the rows that repeat it. dst_pitch in pixels.
+void scale_nearest(const std::uint32_t* src, Size src_size, std::uint32_t* dst, int dst_pitch,
+                   Size dst_size);
 
 }  // namespace host

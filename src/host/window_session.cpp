@@ -30,8 +30,8 @@ void sleep_until(nanoseconds wall)
 
 bool is_alt_enter(const SDL_KeyboardEvent& key)
 {
-    const bool enter = key.keysym.scancode == SDL_SCANCODE_RETURN ||
-                       key.keysym.scancode == SDL_SCANCODE_KP_ENTER;
+    const bool enter =
+        key.keysym.scancode == SDL_SCANCODE_RETURN || key.keysym.scancode == SDL_SCANCODE_KP_ENTER;
     return enter && (key.keysym.mod & KMOD_ALT) != 0 && (key.keysym.mod & KMOD_CTRL) == 0;
 }
 
@@ -50,13 +50,13 @@ bool is_modifier_key(SDL_Scancode scancode)
 
 }  // namespace
 
-std::unique_ptr<WindowSession> WindowSession::open(const WindowOptions& options,
-                                                   std::string& error)
+std::unique_ptr<WindowSession> WindowSession::open(const WindowOptions& options, std::string& error)
 {
     auto display = WindowDisplay::open(options, error);
     if (!display) return nullptr;
     SDL_StartTextInput();
-    return std::unique_ptr<WindowSession>(new WindowSession(std::move(display), AudioOutput::open()));
+    return std::unique_ptr<WindowSession>(
+        new WindowSession(std::move(display), AudioOutput::open()));
 }
 
 WindowSession::WindowSession(std::unique_ptr<WindowDisplay> display,
@@ -118,9 +118,11 @@ void WindowSession::present(sim::picoseconds now, const sim::Frame* frame)
     const nanoseconds work = std::clamp(work_, least_work, frame_period() / 2);
     if (frame != nullptr && frame->width > 0 && display_->visible() &&
         schedule_.should_present(wall_now(), pacer_.due(now) + frame_period(), work)) {
-        shown = wall_now();
-        display_->show(*frame);
-        schedule_.presented(wall_now());
+        const nanoseconds started = wall_now();
+        if (display_->show(*frame)) {
+            shown = started;
+            schedule_.presented(wall_now());
+        }
     }
     log_.frame(now, released_, shown);
     handed_back_ = wall_now();
@@ -142,7 +144,9 @@ bool WindowSession::handle_window_key(const SDL_KeyboardEvent& key)
 bool WindowSession::handle(const SDL_Event& event, HostInput& input)
 {
     switch (event.type) {
-        case SDL_QUIT: input.closed = true; return false;
+        case SDL_QUIT:
+            input.closed = true;
+            return false;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) input.closed = true;
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -157,9 +161,14 @@ bool WindowSession::handle(const SDL_Event& event, HostInput& input)
             if (handle_window_key(event.key)) return false;
             keys_.key_down(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod);
             return event.key.repeat == 0 && !is_modifier_key(event.key.keysym.scancode);
-        case SDL_KEYUP: keys_.key_up(event.key.keysym.scancode); return false;
-        case SDL_TEXTINPUT: keys_.text_input(event.text.text); return false;
-        default: return false;
+        case SDL_KEYUP:
+            keys_.key_up(event.key.keysym.scancode);
+            return false;
+        case SDL_TEXTINPUT:
+            keys_.text_input(event.text.text);
+            return false;
+        default:
+            return false;
     }
 }
 

@@ -12,7 +12,10 @@ bool stop_registered;
 
 // Every end of the program, an error stop or a break included, leaves the chip silent and
 // interrupt 1Ch as it found it.
-void stop_music_at_exit() { hsc_stop(); }
+void stop_music_at_exit()
+{
+    hsc_stop();
+}
 
 }  // namespace
 

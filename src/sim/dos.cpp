@@ -18,21 +18,31 @@ namespace sim {
 
 namespace {
 
-dos_result failed(std::uint16_t code) { return {0, code}; }
-dos_result done(std::uint16_t value) { return {value, 0}; }
+dos_result failed(std::uint16_t code)
+{
+    return {0, code};
+}
+dos_result done(std::uint16_t value)
+{
+    return {value, 0};
+}
 
-// A bare name: no drive, no path, nothing DOS would take for a wildcard.
+// A bare name: no drive, no path, no parent, none of the characters DOS refuses in a name.
 bool bare_name(std::string_view name)
 {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of("/\\:*?") == std::string_view::npos;
+    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20) return false;
+    }
+    return name.find_first_of("\"*+,/:;<=>?[\\]|") == std::string_view::npos;
 }
 
 bool same_name(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
@@ -40,7 +50,10 @@ bool same_name(std::string_view a, std::string_view b)
 
 }  // namespace
 
-Dos::Dos(std::filesystem::path directory) : directory_(std::move(directory)) { files_.fill(-1); }
+Dos::Dos(std::filesystem::path directory) : directory_(std::move(directory))
+{
+    files_.fill(-1);
+}
 
 Dos::~Dos()
 {
@@ -73,7 +86,8 @@ dos_result Dos::create(const char* name)
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {
         // Root may write anything; DOS's read-only attribute stops everyone.
-        if (S_ISDIR(status.st_mode) || (status.st_mode & 0222) == 0) return failed(dos_error::access_denied);
+        if (S_ISDIR(status.st_mode) || (status.st_mode & 0222) == 0)
+            return failed(dos_error::access_denied);
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return failed(dos_failure(DosCall::create, errno).code);
@@ -134,9 +148,11 @@ dos_time Dos::time_of_day()
     std::tm local{};
     localtime_r(&seconds, &local);
     const auto since_second = now - std::chrono::system_clock::from_time_t(seconds);
-    const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
+    const auto hundredths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(since_second).count() / 10;
     return {static_cast<std::uint8_t>(local.tm_hour), static_cast<std::uint8_t>(local.tm_min),
-            static_cast<std::uint8_t>(local.tm_sec), static_cast<std::uint8_t>(hundredths < 0 ? 0 : hundredths % 100)};
+            static_cast<std::uint8_t>(local.tm_sec),
+            static_cast<std::uint8_t>(hundredths < 0 ? 0 : hundredths % 100)};
 }
 
 }  // namespace sim

@@ -24,9 +24,12 @@ namespace {
 DosFailure disk_full(DosCall call)
 {
     switch (call) {
-    case DosCall::write: return {0, true};
-    case DosCall::create: return {dos_error::access_denied, false};
-    default: return {dos_error::write_fault, false};
+        case DosCall::write:
+            return {0, true};
+        case DosCall::create:
+            return {dos_error::access_denied, false};
+        default:
+            return {dos_error::write_fault, false};
     }
 }
 }  // namespace
@@ -34,26 +37,35 @@ DosFailure disk_full(DosCall call)
 DosFailure dos_failure(DosCall call, int host_errno)
 {
     switch (host_errno) {
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ETXTBSY: return {dos_error::access_denied, false};
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return {dos_error::path_not_found, false};
-    case EMFILE:
-    case ENFILE: return {dos_error::too_many_open_files, false};
-    case EBADF: return {dos_error::invalid_handle, false};
-    case ENOMEM: return {dos_error::insufficient_memory, false};
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return disk_full(call);
-    case EROFS: return {dos_error::write_protected, false};
-    case EIO:
-    case ENODEV:
-    case ENXIO: return {dos_error::not_ready, false};
-    default: return {dos_error::general_failure, false};
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case ETXTBSY:
+            return {dos_error::access_denied, false};
+        case ENOENT:
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return {dos_error::path_not_found, false};
+        case EMFILE:
+        case ENFILE:
+            return {dos_error::too_many_open_files, false};
+        case EBADF:
+            return {dos_error::invalid_handle, false};
+        case ENOMEM:
+            return {dos_error::insufficient_memory, false};
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return disk_full(call);
+        case EROFS:
+            return {dos_error::write_protected, false};
+        case EIO:
+        case ENODEV:
+        case ENXIO:
+            return {dos_error::not_ready, false};
+        default:
+            return {dos_error::general_failure, false};
     }
 }
 

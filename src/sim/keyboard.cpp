@@ -17,10 +17,16 @@ constexpr std::uint16_t end_slot = 0x3E;
 constexpr std::uint32_t bios_data = 0x400;
 constexpr picoseconds not_taken = -1;
 
-int slot_index(std::uint16_t slot) { return (slot - first_slot) / 2; }
+int slot_index(std::uint16_t slot)
+{
+    return (slot - first_slot) / 2;
+}
 }  // namespace
 
-Keyboard::Keyboard(Memory& memory) : memory_(memory) { std::fill(std::begin(slot_key_), std::end(slot_key_), -1); }
+Keyboard::Keyboard(Memory& memory) : memory_(memory)
+{
+    std::fill(std::begin(slot_key_), std::end(slot_key_), -1);
+}
 
 void Keyboard::power_on()
 {
@@ -36,10 +42,17 @@ void Keyboard::set_script(KeyScript script)
     taken_at_.assign(script_.size(), not_taken);
     next_ = 0;
     latched_ = -1;
+    if (script_listener_) script_listener_();
 }
 
-std::uint16_t Keyboard::head() const { return memory_.read16(bda_head); }
-std::uint16_t Keyboard::tail() const { return memory_.read16(bda_tail); }
+std::uint16_t Keyboard::head() const
+{
+    return memory_.read16(bda_head);
+}
+std::uint16_t Keyboard::tail() const
+{
+    return memory_.read16(bda_tail);
+}
 
 std::uint16_t Keyboard::after(std::uint16_t slot)
 {
@@ -47,10 +60,19 @@ std::uint16_t Keyboard::after(std::uint16_t slot)
     return slot >= end_slot ? first_slot : slot;
 }
 
-bool Keyboard::key_waiting() const { return head() != tail(); }
-bool Keyboard::has_room() const { return after(tail()) != head(); }
+bool Keyboard::key_waiting() const
+{
+    return head() != tail();
+}
+bool Keyboard::has_room() const
+{
+    return after(tail()) != head();
+}
 
-std::uint16_t Keyboard::peek() const { return memory_.read16(bios_data + head()); }
+std::uint16_t Keyboard::peek() const
+{
+    return memory_.read16(bios_data + head());
+}
 
 std::uint16_t Keyboard::take(picoseconds now)
 {
@@ -100,7 +122,10 @@ picoseconds Keyboard::next_press_time(picoseconds now) const
     return std::max(from + wait, now);
 }
 
-void Keyboard::press() { latched_ = static_cast<int>(next_++); }
+void Keyboard::press()
+{
+    latched_ = static_cast<int>(next_++);
+}
 
 ScriptedKey Keyboard::read_latch()
 {
@@ -108,6 +133,9 @@ ScriptedKey Keyboard::read_latch()
     return script_[static_cast<std::size_t>(latched_)];
 }
 
-bool Keyboard::waiting_in_vain() const { return program_waiting_ && !key_waiting() && script_done(); }
+bool Keyboard::waiting_in_vain() const
+{
+    return program_waiting_ && !key_waiting() && script_done();
+}
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "sim/clock.h"
@@ -29,7 +30,12 @@ public:
 
     // The BIOS data area's buffer pointers, empty.
     void power_on();
+    // A new script; tells whoever schedules the presses (the machine).
     void set_script(KeyScript script);
+    void on_script_change(std::function<void()> listener)
+    {
+        script_listener_ = std::move(listener);
+    }
 
     // --- the BIOS buffer (int 16h) ---
     bool key_waiting() const;
@@ -64,12 +70,13 @@ private:
 
     Memory& memory_;
     KeyScript script_;
-    std::size_t next_ = 0;   // the next key of the script to press
-    int latched_ = -1;       // script index of the key in the controller's latch
+    std::size_t next_ = 0;  // the next key of the script to press
+    int latched_ = -1;      // script index of the key in the controller's latch
     // Script index of the key in each buffer slot (-1: none from the script).
     int slot_key_[16] = {};
     std::vector<picoseconds> taken_at_;  // when the program took each scripted key
     bool program_waiting_ = false;
+    std::function<void()> script_listener_;
 };
 
 }  // namespace sim

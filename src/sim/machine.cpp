@@ -16,8 +16,6 @@ namespace sim {
 
 namespace {
 
-Machine* current_machine = nullptr;
-
 // The BIOS's own service routines: an IRET for every vector, and the two hardware interrupts
 // that the machine serves itself (at the addresses of the original PC BIOS).
 constexpr far_ptr bios_iret{0xF000, 0xFF53};
@@ -39,6 +37,13 @@ constexpr std::uint32_t bda_break_flag = 0x471;
 constexpr std::uint32_t ticks_per_day = 0x1800B0;
 constexpr std::uint32_t text_memory = 0xB8000;
 constexpr std::uint16_t status_port = 0x3DA;
+
+// Only the data ports of the miscellaneous output, sequencer and CRTC reach registers that
+// shape the beam's timing.
+bool may_retime(std::uint16_t port)
+{
+    return port == 0x3C2 || port == 0x3C5 || port == 0x3D5;
+}
 
 class IdleFrontEnd : public FrontEnd {
 public:
@@ -76,30 +81,48 @@ struct Machine::Devices {
 };
 
 Machine::Machine(MachineConfig config)
-    : devices_(std::make_unique<Devices>(clock_, config)), previous_(current_machine), front_end_(&idle_front_end)
+    : devices_(std::make_unique<Devices>(clock_, config)),
+      vga_(&devices_->vga),
+      memory_(&devices_->memory),
+      previous_(current_),
+      front_end_(&idle_front_end)
 {
-    current_machine = this;
+    current_ = this;
+    decode_ports();
     power_on(config.command);
 }
 
-Machine::~Machine() { current_machine = previous_; }
-
-Machine& Machine::current()
+Machine::~Machine()
 {
-    if (!current_machine) {
-        std::fputs("the PC interface was called with no simulated PC\n", stderr);
-        std::abort();
-    }
-    return *current_machine;
+    current_ = previous_;
 }
 
-Vga& Machine::vga() { return devices_->vga; }
-VideoBios& Machine::video_bios() { return devices_->video_bios; }
-Memory& Machine::memory() { return devices_->memory; }
-Keyboard& Machine::keyboard() { return devices_->keyboard; }
-Timer& Machine::timer() { return devices_->timer; }
-Dos& Machine::dos() { return devices_->dos; }
-AdlibCard* Machine::adlib() { return devices_->adlib.get(); }
+void Machine::no_current_machine()
+{
+    std::fputs("the PC interface was called with no simulated PC\n", stderr);
+    std::abort();
+}
+
+VideoBios& Machine::video_bios()
+{
+    return devices_->video_bios;
+}
+Keyboard& Machine::keyboard()
+{
+    return devices_->keyboard;
+}
+Timer& Machine::timer()
+{
+    return devices_->timer;
+}
+Dos& Machine::dos()
+{
+    return devices_->dos;
+}
+AdlibCard* Machine::adlib()
+{
+    return devices_->adlib.get();
+}
 
 // --- power-on ------------------------------------------------------------------------------
 
@@ -107,10 +130,12 @@ void Machine::power_on(const std::string& command)
 {
     install_vectors();
     keyboard().power_on();
+    keyboard().on_script_change([this] { refresh_next_event(); });
     video_bios().set_mode(0x03);
     const std::string prompt = "C:\\>" + command.substr(0, 76);
     for (std::size_t i = 0; i < prompt.size(); ++i) {
-        memory().write8(text_memory + 2 * static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(prompt[i]));
+        memory().write8(text_memory + 2 * static_cast<std::uint32_t>(i),
+                        static_cast<std::uint8_t>(prompt[i]));
         memory().write8(text_memory + 2 * static_cast<std::uint32_t>(i) + 1, 0x07);
     }
     video_bios().set_cursor(1, 0);
@@ -134,6 +159,7 @@ void Machine::install_vectors()
 int Machine::run(void (*program_main)(), FrontEnd& front_end)
 {
     front_end_ = &front_end;
+    ended_ = false;
     refresh_next_event();
     int code = 0;
     try {
@@ -148,7 +174,10 @@ int Machine::run(void (*program_main)(), FrontEnd& front_end)
     return code;
 }
 
-void Machine::stop(int exit_code) { throw ProgramEnd{exit_code}; }
+void Machine::stop(int exit_code)
+{
+    throw ProgramEnd{exit_code};
+}
 
 const Frame& Machine::settle_frame()
 {
@@ -172,7 +201,8 @@ void Machine::set_rendering(bool on)
 
 void Machine::refresh_next_event()
 {
-    next_event_ = std::min({timer().next_tick(), keyboard().next_press_time(clock_.now), next_retrace_});
+    next_event_ =
+        std::min({timer().next_tick(), keyboard().next_press_time(clock_.now), next_retrace_});
 }
 
 void Machine::reschedule_retrace()
@@ -207,6 +237,7 @@ void Machine::wait_for_event()
 void Machine::on_tick()
 {
     timer().pass_tick();
+    refresh_next_event();  // the handler's own port accesses must not take this tick again
     if (can_interrupt()) {
         call_interrupt(timer_irq_vector);
     } else {
@@ -217,6 +248,7 @@ void Machine::on_tick()
 void Machine::on_key_press()
 {
     keyboard().press();
+    refresh_next_event();
     if (can_interrupt()) call_interrupt(keyboard_irq_vector);
 }
 
@@ -229,6 +261,7 @@ void Machine::on_retrace()
         return;
     }
     next_retrace_ = vga().next_retrace_start(at);
+    refresh_next_event();
     // The VGA renders a frame that began with rendering on: certain when it was on throughout
     // the frame before.
     const bool rendered = rendering_ && rendering_since_ <= last_retrace_;
@@ -243,6 +276,7 @@ void Machine::on_retrace()
 
 void Machine::deliver_frame(bool rendered)
 {
+    if (front_end_ == &idle_front_end) return;  // nobody looks: the VGA catches up when touched
     vga().catch_up();
     const Frame& frame = vga().frame();
     front_end_->on_frame(*this, rendered && !frame.pixels.empty() ? &frame : nullptr);
@@ -288,7 +322,8 @@ void Machine::set_vector(std::uint8_t number, far_ptr address)
 far_ptr Machine::handler_vector(interrupt_handler handler)
 {
     for (const ProgramHandler& known : program_handlers_) {
-        if (known.handler == handler) return {handler_segment, static_cast<std::uint16_t>(known.address & 0xFFFF)};
+        if (known.handler == handler)
+            return {handler_segment, static_cast<std::uint16_t>(known.address & 0xFFFF)};
     }
     const auto offset = static_cast<std::uint16_t>(program_handlers_.size() * handler_slot);
     const far_ptr address{handler_segment, offset};
@@ -330,7 +365,8 @@ void Machine::run_bios_handler(std::uint32_t address)
 
 void Machine::bios_timer_interrupt()
 {
-    std::uint32_t count = memory().read16(bda_tick_count) | std::uint32_t{memory().read16(bda_tick_count + 2)} << 16;
+    std::uint32_t count =
+        memory().read16(bda_tick_count) | std::uint32_t{memory().read16(bda_tick_count + 2)} << 16;
     if (++count >= ticks_per_day) {
         count = 0;
         memory().write8(bda_midnight, 1);
@@ -355,54 +391,76 @@ void Machine::bios_keyboard_interrupt()
 
 // --- the bus -------------------------------------------------------------------------------
 
+void Machine::decode_ports()
+{
+    decoder_.assign(0x10000, Device::none);
+    for (std::uint32_t port = 0; port < decoder_.size(); ++port) {
+        const auto p = static_cast<std::uint16_t>(port);
+        if (Vga::owns_port(p)) decoder_[port] = Device::vga;
+        if (adlib() && AdlibCard::owns_port(p)) decoder_[port] = Device::adlib;
+    }
+}
+
+// The devices are called by their own class's functions: no virtual dispatch on this path.
 std::uint8_t Machine::read_device(std::uint16_t port)
 {
-    if (Vga::owns_port(port)) return vga().read_port(port);
-    if (AdlibCard::owns_port(port) && adlib()) return adlib()->read_port(port);
-    return 0xFF;
+    switch (decoder_[port]) {
+        case Device::vga:
+            return vga_->Vga::read_port(port);
+        case Device::adlib:
+            return devices_->adlib->AdlibCard::read_port(port);
+        default:
+            return 0xFF;
+    }
 }
 
 void Machine::write_device(std::uint16_t port, std::uint8_t value)
 {
-    if (Vga::owns_port(port)) {
-        vga().write_port(port, value);
-        reschedule_retrace();
-    } else if (AdlibCard::owns_port(port) && adlib()) {
-        adlib()->write_port(port, value);
+    switch (decoder_[port]) {
+        case Device::vga:
+            vga_->Vga::write_port(port, value);
+            if (may_retime(port)) reschedule_retrace();
+            break;
+        case Device::adlib:
+            devices_->adlib->AdlibCard::write_port(port, value);
+            break;
+        default:
+            break;
     }
 }
 
 std::uint8_t Machine::port_in(std::uint16_t port)
 {
+    if (port == status_port) return read_status();
     const std::uint8_t value = read_device(port);
     if (port_log_) port_log_->push_back({clock_.now, port, value, false, false});
-    if (port == status_port) {
-        step_status_read(value);
-    } else {
-        repeating_status_read_ = false;
-        spend(port_access_cost);
-    }
+    repeating_status_read_ = false;
+    spend(port_access_cost);
     return value;
 }
 
-void Machine::step_status_read(std::uint8_t value)
+std::uint8_t Machine::read_status()
 {
-    const bool repeat = repeating_status_read_ && value == last_status_;
-    repeating_status_read_ = true;
-    last_status_ = value;
-    if (repeat && fast_forward_) {
+    const std::uint8_t value = vga_->Vga::read_port(status_port);
+    if (port_log_) port_log_->push_back({clock_.now, status_port, value, false, false});
+    const picoseconds at = clock_.now;
+    if (repeating_status_read_ && value == last_status_ && fast_forward_) {
         // Skip the reads that stepping would make before the value changes, or before the step
         // that crosses the next event.
-        const picoseconds at = clock_.now;
-        const picoseconds change = status_change_after(vga(), at);
-        std::int64_t steps = (change - at - 1) / port_access_cost;
-        steps = std::min(steps, next_event_ > at ? (next_event_ - at - 1) / port_access_cost : 0);
+        if (status_change_ <= at) status_change_ = status_change_after(*vga_, at);
+        const std::int64_t steps =
+            (std::min(status_change_, next_event_) - at - 1) / port_access_cost;
         if (steps >= 1) {
             clock_.now = at + steps * port_access_cost;
-            return;
+            return value;
         }
+    } else {
+        repeating_status_read_ = true;
+        last_status_ = value;
+        status_change_ = 0;
     }
     spend(port_access_cost);
+    return value;
 }
 
 void Machine::port_out(std::uint16_t port, std::uint8_t value)
@@ -436,7 +494,7 @@ std::uint16_t Machine::read_key()
 {
     Keyboard& keys = keyboard();
     refresh_next_event();
-    if (!keys.key_waiting()) {
+    if (!standard_key_waiting()) {
         // The BIOS waits with interrupts enabled, so that keys can arrive.
         struct Waiting {
             Machine& machine;
@@ -449,17 +507,30 @@ std::uint16_t Machine::read_key()
         } waiting{*this, interrupts_enabled_};
         keys.set_program_waiting(true);
         set_interrupts_enabled(true);
-        while (!keys.key_waiting()) wait_for_event();
+        while (!standard_key_waiting()) wait_for_event();
     }
     const std::uint16_t word = keys.take(clock_.now);
     refresh_next_event();
     return word;
 }
 
+// Functions 00h and 01h know only the 84-key keyboard: they throw away the keys that only an
+// enhanced keyboard has (F11, F12 and their shifted forms, scan codes above 84h).
+bool Machine::standard_key_waiting()
+{
+    Keyboard& keys = keyboard();
+    const auto enhanced_only = [](std::uint16_t word) {
+        const int character = word & 0xFF;
+        return (word >> 8) > 0x84 && (character == 0 || character == 0xE0);
+    };
+    while (keys.key_waiting() && enhanced_only(keys.peek())) keys.take(clock_.now);
+    return keys.key_waiting();
+}
+
 bool Machine::key_waiting()
 {
     refresh_next_event();
-    const bool waiting = keyboard().key_waiting();
+    const bool waiting = standard_key_waiting();
     spend(key_status_cost);
     return waiting;
 }

@@ -51,7 +51,12 @@ public:
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
-    static Machine& current();
+    static Machine& current()
+    {
+        if (!current_) [[unlikely]]
+            no_current_machine();
+        return *current_;
+    }
 
     // Runs program_main until it exits or a front end stops it; returns the exit code (0 when
     // program_main returns). Afterwards the program's interrupt handlers are never called again.
@@ -62,9 +67,9 @@ public:
 
     Clock& clock() { return clock_; }
     picoseconds now() const { return clock_.now; }
-    Vga& vga();
+    Vga& vga() { return *vga_; }
     VideoBios& video_bios();
-    Memory& memory();
+    Memory& memory() { return *memory_; }
     Keyboard& keyboard();
     Timer& timer();
     Dos& dos();
@@ -123,6 +128,7 @@ private:
         interrupt_handler handler;
     };
 
+    [[noreturn]] static void no_current_machine();
     void power_on(const std::string& command);
     void install_vectors();
     void take_next_event();
@@ -137,14 +143,23 @@ private:
     void run_bios_handler(std::uint32_t address);
     void bios_timer_interrupt();
     void bios_keyboard_interrupt();
-    void step_status_read(std::uint8_t value);
+    bool standard_key_waiting();
+    std::uint8_t read_status();
     std::uint8_t read_device(std::uint16_t port);
     void write_device(std::uint16_t port, std::uint8_t value);
+    void decode_ports();
+
+    static inline Machine* current_ = nullptr;
 
     Clock clock_;
     std::unique_ptr<Devices> devices_;
+    Vga* vga_;  // the devices on the hot paths, without the indirection
+    Memory* memory_;
     Machine* previous_ = nullptr;
     FrontEnd* front_end_;
+    // The bus's address decoding: which device answers each port.
+    enum class Device : std::uint8_t { none, vga, adlib };
+    std::vector<Device> decoder_;
     std::vector<PortAccess>* port_log_ = nullptr;
     std::vector<ProgramHandler> program_handlers_;
     bool interrupts_enabled_ = true;
@@ -163,6 +178,7 @@ private:
     bool fast_forward_ = true;
     bool repeating_status_read_ = false;  // the previous call read 3DAh
     std::uint8_t last_status_ = 0;
+    picoseconds status_change_ = 0;  // when the VGA said last_status_ changes next
 };
 
 }  // namespace sim

@@ -6,7 +6,10 @@
 #include "sim/video_bios.h"
 
 namespace {
-sim::Machine& machine() { return sim::Machine::current(); }
+sim::Machine& machine()
+{
+    return sim::Machine::current();
+}
 
 // Every call but a port read marks the end of a run of repeated reads.
 sim::Machine& called()
@@ -17,9 +20,18 @@ sim::Machine& called()
 }
 }  // namespace
 
-std::uint8_t port_in8(std::uint16_t port) { return machine().port_in(port); }
-void port_out8(std::uint16_t port, std::uint8_t value) { machine().port_out(port, value); }
-void port_out16(std::uint16_t port, std::uint16_t value) { machine().port_out16(port, value); }
+std::uint8_t port_in8(std::uint16_t port)
+{
+    return machine().port_in(port);
+}
+void port_out8(std::uint16_t port, std::uint8_t value)
+{
+    machine().port_out(port, value);
+}
+void port_out16(std::uint16_t port, std::uint16_t value)
+{
+    machine().port_out16(port, value);
+}
 
 std::uint8_t far_peek8(std::uint16_t segment, std::uint16_t offset)
 {
@@ -31,28 +43,79 @@ void far_poke8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value)
     called().memory().write8(sim::Memory::linear({segment, offset}), value);
 }
 
-void disable_interrupts() { called().set_interrupts_enabled(false); }
-void enable_interrupts() { called().set_interrupts_enabled(true); }
-far_ptr dos_get_vector(std::uint8_t number) { return called().vector(number); }
-void dos_set_vector(std::uint8_t number, far_ptr vector) { called().set_vector(number, vector); }
-far_ptr handler_vector(interrupt_handler handler) { return called().handler_vector(handler); }
+void disable_interrupts()
+{
+    called().set_interrupts_enabled(false);
+}
+void enable_interrupts()
+{
+    called().set_interrupts_enabled(true);
+}
+far_ptr dos_get_vector(std::uint8_t number)
+{
+    return called().vector(number);
+}
+void dos_set_vector(std::uint8_t number, far_ptr vector)
+{
+    called().set_vector(number, vector);
+}
+far_ptr handler_vector(interrupt_handler handler)
+{
+    return called().handler_vector(handler);
+}
 
-void video_set_mode(std::uint8_t mode) { called().set_video_mode(mode); }
-void video_set_cursor(std::uint8_t row, std::uint8_t column) { called().video_bios().set_cursor(row, column); }
-cursor_position video_get_cursor() { return called().video_bios().cursor(); }
-std::uint8_t video_read_attribute() { return called().video_bios().read_attribute(); }
-far_ptr video_get_font(std::uint8_t which) { return called().video_bios().font(which); }
+void video_set_mode(std::uint8_t mode)
+{
+    called().set_video_mode(mode);
+}
+void video_set_cursor(std::uint8_t row, std::uint8_t column)
+{
+    called().video_bios().set_cursor(row, column);
+}
+cursor_position video_get_cursor()
+{
+    return called().video_bios().cursor();
+}
+std::uint8_t video_read_attribute()
+{
+    return called().video_bios().read_attribute();
+}
+far_ptr video_get_font(std::uint8_t which)
+{
+    return called().video_bios().font(which);
+}
 
-std::uint16_t key_read() { return called().read_key(); }
-bool key_waiting() { return called().key_waiting(); }
+std::uint16_t key_read()
+{
+    return called().read_key();
+}
+bool key_waiting()
+{
+    return called().key_waiting();
+}
 
-void bios_wait(std::uint32_t microseconds) { called().bios_wait(microseconds); }
+void bios_wait(std::uint32_t microseconds)
+{
+    called().bios_wait(microseconds);
+}
 
-dos_result dos_create(const char* name) { return called().dos().create(name); }
+dos_result dos_create(const char* name)
+{
+    return called().dos().create(name);
+}
 dos_result dos_write(std::uint16_t handle, const void* data, std::uint16_t count)
 {
     return called().dos().write(handle, data, count);
 }
-dos_result dos_close(std::uint16_t handle) { return called().dos().close(handle); }
-dos_time dos_get_time() { return called().dos().time_of_day(); }
-void dos_exit(std::uint8_t code) { called().stop(code); }
+dos_result dos_close(std::uint16_t handle)
+{
+    return called().dos().close(handle);
+}
+dos_time dos_get_time()
+{
+    return called().dos().time_of_day();
+}
+void dos_exit(std::uint8_t code)
+{
+    called().stop(code);
+}

@@ -13,7 +13,7 @@ constexpr std::size_t plane_size = 0x10000;
 constexpr int crtc_count = 0x19;
 constexpr int graphics_count = 9;
 constexpr int attribute_count = 0x15;
-constexpr std::uint8_t crtc_protect = 0x80;  // CRTC 11h bit 7 guards 00h-07h
+constexpr std::uint8_t crtc_protect = 0x80;       // CRTC 11h bit 7 guards 00h-07h
 constexpr std::uint8_t line_compare_bit8 = 0x10;  // the one bit of 07h that stays writable
 
 // Registers whose change moves the beam's timing.
@@ -42,25 +42,42 @@ bool Vga::owns_port(std::uint16_t port)
 std::uint8_t Vga::read_port(std::uint16_t port)
 {
     catch_up();
+    if (port == 0x3DA) return input_status();  // by far the most frequent access
     switch (port) {
-    case 0x3C0: return attribute_index_;
-    case 0x3C1: return attribute((attribute_index_ & 0x1F));
-    case 0x3C2: return 0x00;  // input status 0
-    case 0x3C3: return 0x01;  // video subsystem enabled
-    case 0x3C4: return sequencer_index_;
-    case 0x3C5: return sequencer_[sequencer_index_ & 7];
-    case 0x3C6: return dac_mask_;
-    case 0x3C7: return dac_reading_ ? 0x03 : 0x00;
-    case 0x3C8: return dac_write_index_;
-    case 0x3C9: return read_dac_data();
-    case 0x3CA: return 0x00;  // feature control
-    case 0x3CC: return misc_;
-    case 0x3CE: return graphics_index_;
-    case 0x3CF: return graphics(graphics_index_);
-    case 0x3D4: return crtc_index_;
-    case 0x3D5: return crtc(crtc_index_);
-    case 0x3DA: return input_status();
-    default: return 0xFF;  // the monochrome twins and unused ports float
+        case 0x3C0:
+            return attribute_index_;
+        case 0x3C1:
+            return attribute((attribute_index_ & 0x1F));
+        case 0x3C2:
+            return 0x00;  // input status 0
+        case 0x3C3:
+            return 0x01;  // video subsystem enabled
+        case 0x3C4:
+            return sequencer_index_;
+        case 0x3C5:
+            return sequencer_[sequencer_index_ & 7];
+        case 0x3C6:
+            return dac_mask_;
+        case 0x3C7:
+            return dac_reading_ ? 0x03 : 0x00;
+        case 0x3C8:
+            return dac_write_index_;
+        case 0x3C9:
+            return read_dac_data();
+        case 0x3CA:
+            return 0x00;  // feature control
+        case 0x3CC:
+            return misc_;
+        case 0x3CE:
+            return graphics_index_;
+        case 0x3CF:
+            return graphics(graphics_index_);
+        case 0x3D4:
+            return crtc_index_;
+        case 0x3D5:
+            return crtc(crtc_index_);
+        default:
+            return 0xFF;  // the monochrome twins and unused ports float
     }
 }
 
@@ -68,33 +85,50 @@ void Vga::write_port(std::uint16_t port, std::uint8_t value)
 {
     catch_up();
     switch (port) {
-    case 0x3C0: write_attribute(value); break;
-    case 0x3C2:
-        misc_ = value;
-        retime();
-        break;
-    case 0x3C4: sequencer_index_ = value; break;
-    case 0x3C5: write_sequencer(value); break;
-    case 0x3C6:
-        dac_mask_ = value;
-        colours_dirty_ = true;
-        break;
-    case 0x3C7:
-        dac_read_index_ = value;
-        dac_read_step_ = 0;
-        dac_reading_ = true;
-        break;
-    case 0x3C8:
-        dac_write_index_ = value;
-        dac_write_step_ = 0;
-        dac_reading_ = false;
-        break;
-    case 0x3C9: write_dac_data(value); break;
-    case 0x3CE: graphics_index_ = value; break;
-    case 0x3CF: write_graphics(value); break;
-    case 0x3D4: crtc_index_ = value; break;
-    case 0x3D5: write_crtc(value); break;
-    default: break;
+        case 0x3C0:
+            write_attribute(value);
+            break;
+        case 0x3C2:
+            misc_ = value;
+            retime();
+            break;
+        case 0x3C4:
+            sequencer_index_ = value;
+            break;
+        case 0x3C5:
+            write_sequencer(value);
+            break;
+        case 0x3C6:
+            dac_mask_ = value;
+            colours_dirty_ = true;
+            break;
+        case 0x3C7:
+            dac_read_index_ = value;
+            dac_read_step_ = 0;
+            dac_reading_ = true;
+            break;
+        case 0x3C8:
+            dac_write_index_ = value;
+            dac_write_step_ = 0;
+            dac_reading_ = false;
+            break;
+        case 0x3C9:
+            write_dac_data(value);
+            break;
+        case 0x3CE:
+            graphics_index_ = value;
+            break;
+        case 0x3CF:
+            write_graphics(value);
+            break;
+        case 0x3D4:
+            crtc_index_ = value;
+            break;
+        case 0x3D5:
+            write_crtc(value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -187,7 +221,8 @@ void Vga::load_dac(const std::array<std::array<std::uint8_t, 3>, 256>& table)
 void Vga::fill_plane(int plane, std::uint8_t value)
 {
     catch_up();
-    for (std::size_t a = 0; a < plane_size; ++a) memory_[4 * a + static_cast<std::size_t>(plane & 3)] = value;
+    for (std::size_t a = 0; a < plane_size; ++a)
+        memory_[4 * a + static_cast<std::size_t>(plane & 3)] = value;
 }
 
 std::uint8_t Vga::plane_byte(int plane, std::uint16_t offset) const
@@ -201,8 +236,14 @@ void Vga::set_plane_byte(int plane, std::uint16_t offset, std::uint8_t value)
     memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)] = value;
 }
 
-std::uint8_t Vga::sequencer(std::uint8_t index) const { return index < 5 ? sequencer_[index] : 0; }
-std::uint8_t Vga::crtc(std::uint8_t index) const { return index < crtc_count ? crtc_[index] : 0; }
+std::uint8_t Vga::sequencer(std::uint8_t index) const
+{
+    return index < 5 ? sequencer_[index] : 0;
+}
+std::uint8_t Vga::crtc(std::uint8_t index) const
+{
+    return index < crtc_count ? crtc_[index] : 0;
+}
 
 std::uint8_t Vga::graphics(std::uint8_t index) const
 {
@@ -214,10 +255,19 @@ std::uint8_t Vga::attribute(std::uint8_t index) const
     return index < attribute_count ? attribute_[index] : 0;
 }
 
-std::uint8_t Vga::misc_output() const { return misc_; }
+std::uint8_t Vga::misc_output() const
+{
+    return misc_;
+}
 
-std::array<std::uint8_t, 3> Vga::dac_entry(int index) const { return dac_[index & 0xFF]; }
+std::array<std::uint8_t, 3> Vga::dac_entry(int index) const
+{
+    return dac_[index & 0xFF];
+}
 
-std::uint16_t Vga::latched_start_address() const { return latched_start_; }
+std::uint16_t Vga::latched_start_address() const
+{
+    return latched_start_;
+}
 
 }  // namespace sim

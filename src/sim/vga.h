@@ -30,6 +30,9 @@ public:
 
     // The beam. The time of the next start of vertical retrace strictly after `after`.
     picoseconds next_retrace_start(picoseconds after) const;
+    // The first moment after `after` at which bit 0 or bit 3 of 3DAh can change (exact for the
+    // current timing), so that a poll loop can skip the reads that would all read the same.
+    picoseconds next_status_change(picoseconds after) const;
     // Brings the beam up to clock.now: latches, and scans out the lines it passed if rendering.
     // The VGA also does this itself before any change of its state.
     void catch_up()
@@ -62,10 +65,10 @@ public:
 private:
     // Beam timing, derived from the registers whenever one that shapes it changes.
     struct Timing {
-        picoseconds line_whole = 0;          // whole picoseconds of one line
-        std::int64_t line_remainder = 0;     // and the fraction, in 1/clock_hz
+        picoseconds line_whole = 0;       // whole picoseconds of one line
+        std::int64_t line_remainder = 0;  // and the fraction, in 1/clock_hz
         std::int64_t clock_hz = 1;
-        picoseconds display_end = 0;         // display enable ends this long into a line
+        picoseconds display_end = 0;  // display enable ends this long into a line
         int total_lines = 1;
         int display_lines = 0;
         int retrace_start = 0;
@@ -105,7 +108,7 @@ private:
     void scan_line(int line);
     void advance_row();
     std::uint16_t display_address(std::uint32_t counter) const;
-    int count_divisor() const;
+    int count_shift() const;
     std::uint32_t dac_rgb(int index) const;
     void scan_256(std::uint32_t* out);
     void scan_16(std::uint32_t* out);
@@ -149,14 +152,14 @@ private:
     std::int64_t remainder_ = 0;  // line_number_ * line_remainder mod clock_hz
     picoseconds line_start_ = 0;
     picoseconds next_line_start_ = 0;
-    int line_ = 0;  // line of the frame the beam is on
+    int line_ = 0;                  // line of the frame the beam is on
     std::uint8_t line_status_ = 0;  // 3DAh bits that hold for the whole line
     std::uint16_t latched_start_ = 0;
     std::uint64_t frame_count_ = 0;
 
     // Scan-out.
     bool rendering_wanted_ = false;
-    bool scanning_frame_ = false;  // the frame in progress began with rendering on
+    bool scanning_frame_ = false;    // the frame in progress began with rendering on
     std::uint32_t row_counter_ = 0;  // address counter at the start of the character row
     int row_scan_ = 0;
     bool second_scan_ = false;  // of a double-scanned line

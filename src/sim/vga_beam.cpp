@@ -82,7 +82,32 @@ picoseconds Vga::next_retrace_start(picoseconds after) const
     return line_time(retrace);
 }
 
-void Vga::set_rendering(bool on) { rendering_wanted_ = on; }
+picoseconds Vga::next_status_change(picoseconds after) const
+{
+    const bool this_line = after >= line_start_ && after < next_line_start_;
+    const std::int64_t k = this_line ? line_number_ : line_index_at(after);
+    const int total = timing_.total_lines;
+    const int line = static_cast<int>((anchor_line_ + k) % total);
+    if (line < timing_.display_lines) {
+        const picoseconds display_end = line_time(k) + timing_.display_end;
+        if (after < display_end) return display_end;
+        const bool next_shows = line + 1 < timing_.display_lines || line + 1 == total;
+        if (next_shows || timing_.retrace_start < timing_.display_lines) return line_time(k + 1);
+    }
+    // Below the picture only the retrace edges and the next frame's first line change it.
+    int next = total;
+    if (line < timing_.retrace_start) {
+        next = timing_.retrace_start;
+    } else if (line < timing_.retrace_end) {
+        next = std::min(timing_.retrace_end, total);
+    }
+    return line_time(k + (next - line));
+}
+
+void Vga::set_rendering(bool on)
+{
+    rendering_wanted_ = on;
+}
 
 void Vga::advance_to(picoseconds now)
 {
@@ -114,12 +139,9 @@ void Vga::step_line()
     line_start_ = next_line_start_;
     ++line_number_;
     remainder_ += timing_.line_remainder;
-    picoseconds step = timing_.line_whole;
-    if (remainder_ >= timing_.clock_hz) {
-        remainder_ -= timing_.clock_hz;
-        ++step;
-    }
-    next_line_start_ = line_start_ + step;
+    if (remainder_ >= timing_.clock_hz) remainder_ -= timing_.clock_hz;
+    const bool carry = remainder_ + timing_.line_remainder >= timing_.clock_hz;
+    next_line_start_ = line_start_ + timing_.line_whole + (carry ? 1 : 0);
     if (++line_ >= timing_.total_lines) line_ = 0;
     begin_line();
 }

@@ -12,10 +12,10 @@
 namespace sim {
 
 namespace {
-constexpr std::uint8_t chain4 = 0x08;       // sequencer 04h
-constexpr std::uint8_t odd_even_off = 0x04;  // sequencer 04h
+constexpr std::uint8_t chain4 = 0x08;         // sequencer 04h
+constexpr std::uint8_t odd_even_off = 0x04;   // sequencer 04h
 constexpr std::uint8_t host_odd_even = 0x10;  // graphics 05h
-constexpr std::uint8_t read_mode_1 = 0x08;   // graphics 05h
+constexpr std::uint8_t read_mode_1 = 0x08;    // graphics 05h
 
 std::uint8_t rotate_right(std::uint8_t v, int n)
 {
@@ -26,10 +26,18 @@ std::uint8_t rotate_right(std::uint8_t v, int n)
 bool Vga::window_offset(std::uint32_t offset, std::uint32_t& plane_offset) const
 {
     switch ((graphics_[6] >> 2) & 3) {
-    case 0: plane_offset = offset & 0xFFFF; return offset < 0x20000;  // A0000h, 128 KB
-    case 1: plane_offset = offset; return offset < 0x10000;            // A0000h, 64 KB
-    case 2: plane_offset = offset - 0x10000; return offset >= 0x10000 && offset < 0x18000;
-    default: plane_offset = offset - 0x18000; return offset >= 0x18000 && offset < 0x20000;
+        case 0:
+            plane_offset = offset & 0xFFFF;
+            return offset < 0x20000;  // A0000h, 128 KB
+        case 1:
+            plane_offset = offset;
+            return offset < 0x10000;  // A0000h, 64 KB
+        case 2:
+            plane_offset = offset - 0x10000;
+            return offset >= 0x10000 && offset < 0x18000;
+        default:
+            plane_offset = offset - 0x18000;
+            return offset >= 0x18000 && offset < 0x20000;
     }
 }
 
@@ -92,29 +100,40 @@ std::uint8_t Vga::combine(int plane, std::uint8_t value) const
     std::uint8_t mask = graphics_[8];
     std::uint8_t data = 0;
     switch (graphics_[5] & 3) {
-    case 0:
-        data = (graphics_[1] & (1 << plane)) ? set_reset : rotate_right(value, graphics_[3] & 7);
-        break;
-    case 1: return latch;
-    case 2: data = (value & (1 << plane)) ? 0xFF : 0x00; break;
-    default:
-        mask &= rotate_right(value, graphics_[3] & 7);
-        data = set_reset;
-        break;
+        case 0:
+            data =
+                (graphics_[1] & (1 << plane)) ? set_reset : rotate_right(value, graphics_[3] & 7);
+            break;
+        case 1:
+            return latch;
+        case 2:
+            data = (value & (1 << plane)) ? 0xFF : 0x00;
+            break;
+        default:
+            mask &= rotate_right(value, graphics_[3] & 7);
+            data = set_reset;
+            break;
     }
     switch ((graphics_[3] >> 3) & 3) {
-    case 1: data &= latch; break;
-    case 2: data |= latch; break;
-    case 3: data ^= latch; break;
-    default: break;
+        case 1:
+            data &= latch;
+            break;
+        case 2:
+            data |= latch;
+            break;
+        case 3:
+            data ^= latch;
+            break;
+        default:
+            break;
     }
     return static_cast<std::uint8_t>((data & mask) | (latch & ~mask));
 }
 
 void Vga::update_write_path()
 {
-    plain_writes_ = (graphics_[5] & 3) == 0 && (graphics_[1] & 0x0F) == 0 && (graphics_[3] & 0x1F) == 0 &&
-                    graphics_[8] == 0xFF;
+    plain_writes_ = (graphics_[5] & 3) == 0 && (graphics_[1] & 0x0F) == 0 &&
+                    (graphics_[3] & 0x1F) == 0 && graphics_[8] == 0xFF;
 }
 
 }  // namespace sim

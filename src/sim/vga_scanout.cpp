@@ -2,13 +2,14 @@
 // they stand when the beam reaches the line.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "sim/vga.h"
 
 namespace sim {
 
 namespace {
-constexpr std::uint8_t picture_on = 0x20;    // attribute index bit 5
+constexpr std::uint8_t picture_on = 0x20;     // attribute index bit 5
 constexpr std::uint8_t graphics_mode = 0x01;  // attribute 10h
 constexpr std::uint8_t eight_bit_pixels = 0x40;
 constexpr std::uint8_t line_graphics = 0x04;
@@ -18,7 +19,10 @@ constexpr std::uint8_t blink_enable = 0x08;
 constexpr std::uint64_t cursor_phase = 8;
 constexpr std::uint64_t blink_phase = 16;
 
-constexpr std::uint32_t component(std::uint8_t v) { return (v * 255u + 31u) / 63u; }
+constexpr std::uint32_t component(std::uint8_t v)
+{
+    return (v * 255u + 31u) / 63u;
+}
 }  // namespace
 
 std::uint32_t Vga::dac_rgb(int index) const
@@ -44,10 +48,11 @@ void Vga::refresh_colours()
     }
 }
 
-int Vga::count_divisor() const
+// The address counter advances every character clock, or every second or fourth.
+int Vga::count_shift() const
 {
-    if (crtc_[0x14] & 0x20) return 4;
-    return (crtc_[0x17] & 0x08) ? 2 : 1;
+    if (crtc_[0x14] & 0x20) return 2;
+    return (crtc_[0x17] & 0x08) ? 1 : 0;
 }
 
 // Byte, word or doubleword addressing of the 16-bit counter, and the CGA/Hercules row-scan
@@ -79,8 +84,8 @@ void Vga::scan_line(int line)
         second_scan_ = false;
     }
     if (colours_dirty_) refresh_colours();
-    std::uint32_t* out = &work_.pixels[static_cast<std::size_t>(line) *
-                                       static_cast<std::size_t>(work_.width)];
+    std::uint32_t* out =
+        &work_.pixels[static_cast<std::size_t>(line) * static_cast<std::size_t>(work_.width)];
     if (!(attribute_index_ & picture_on)) {
         std::fill(out, out + work_.width, dac_rgb(attribute_[0x11]));
     } else if (!(attribute_[0x10] & graphics_mode)) {
@@ -114,11 +119,20 @@ void Vga::scan_256(std::uint32_t* out)
     const int pixels = work_.width / 2;
     const int pan = (attribute_[0x13] & 7) >> 1;
     const int fetches = (pixels + pan + 3) / 4;
-    const int divisor = count_divisor();
-    std::array<std::uint8_t, 4 * 600> index{};
+    const int shift = count_shift();
+    std::array<std::uint8_t, 4 * 300> index;  // filled up to what is read
+    const bool plain = shift == 0 && (crtc_[0x17] & 0x03) == 0x03 &&
+                       ((crtc_[0x14] & 0x40) || (crtc_[0x17] & 0x40));
+    const bool doubleword = crtc_[0x14] & 0x40;
     for (int ch = 0; ch < fetches; ++ch) {
-        const std::uint16_t a = display_address(row_counter_ + static_cast<std::uint32_t>(ch / divisor));
-        std::copy_n(&memory_[4 * std::size_t{a}], 4, &index[4 * static_cast<std::size_t>(ch)]);
+        std::uint32_t a = 0;
+        if (plain) {  // mode 13h and the unchained byte mode: no substitutions
+            const std::uint32_t c = (row_counter_ + static_cast<std::uint32_t>(ch)) & 0xFFFF;
+            a = doubleword ? ((c << 2 | c >> 14) & 0xFFFF) : c;
+        } else {
+            a = display_address(row_counter_ + static_cast<std::uint32_t>(ch >> shift));
+        }
+        std::memcpy(&index[4 * static_cast<std::size_t>(ch)], &memory_[4 * std::size_t{a}], 4);
     }
     const std::uint8_t* source = &index[static_cast<std::size_t>(pan)];
     for (int x = 0; x < pixels; ++x) {
@@ -134,10 +148,11 @@ void Vga::scan_16(std::uint32_t* out)
 {
     const int dots = timing_.char_dots;
     const int pan = attribute_[0x13] & 7;
-    const int divisor = count_divisor();
+    const int shift = count_shift();
     std::uint32_t* line = line_buffer_.data();
     for (int ch = 0; ch <= timing_.display_chars; ++ch) {
-        const std::uint16_t a = display_address(row_counter_ + static_cast<std::uint32_t>(ch / divisor));
+        const std::uint16_t a =
+            display_address(row_counter_ + static_cast<std::uint32_t>(ch >> shift));
         const std::uint8_t* planes = &memory_[4 * std::size_t{a}];
         for (int bit = 7; bit >= 0; --bit) {
             int colour = 0;
@@ -154,7 +169,7 @@ void Vga::scan_text(std::uint32_t* out)
     const int dots = timing_.char_dots;
     const std::uint8_t pel = attribute_[0x13] & 0x0F;
     const int pan = dots == 9 ? (pel < 8 ? pel + 1 : 0) : (pel & 7);
-    const int divisor = count_divisor();
+    const int shift = count_shift();
     const std::uint8_t maps = sequencer_[3];
     const auto block = [](int v) { return (v & 3) * 0x4000 + (v & 4) * 0x800; };
     const int font_a = block((maps >> 3 & 4) | (maps >> 2 & 3));
@@ -168,12 +183,14 @@ void Vga::scan_text(std::uint32_t* out)
 
     std::uint32_t* line = line_buffer_.data();
     for (int ch = 0; ch <= timing_.display_chars; ++ch) {
-        const std::uint32_t counter = (row_counter_ + static_cast<std::uint32_t>(ch / divisor)) & 0xFFFF;
+        const std::uint32_t counter =
+            (row_counter_ + static_cast<std::uint32_t>(ch >> shift)) & 0xFFFF;
         const std::uint8_t* cell = &memory_[4 * std::size_t{display_address(counter)}];
         const std::uint8_t code = cell[0];
         const std::uint8_t attr = cell[1];
         const int font = (attr & 0x08) ? font_a : font_b;
-        const std::size_t glyph_at = static_cast<std::size_t>((font + code * 32 + row_scan_) & 0xFFFF);
+        const std::size_t glyph_at =
+            static_cast<std::size_t>((font + code * 32 + row_scan_) & 0xFFFF);
         std::uint8_t glyph = memory_[4 * glyph_at + 2];
         int background = attr >> 4;
         if (blink) {
@@ -183,7 +200,8 @@ void Vga::scan_text(std::uint32_t* out)
         if (cursor_row && counter == cursor) glyph = 0xFF;
         const std::uint32_t fg = text_rgb_[attr & 0x0Fu];
         const std::uint32_t bg = text_rgb_[static_cast<std::size_t>(background)];
-        for (int bit = 7; bit >= 0; --bit) *line++ = ((glyph >> bit) & 1) ? fg : bg;
+        const std::uint32_t flip = fg ^ bg;
+        for (int bit = 7; bit >= 0; --bit) *line++ = bg ^ (flip & (0u - ((glyph >> bit) & 1u)));
         if (dots == 9) {
             const bool copy = ninth_copy && code >= 0xC0 && code <= 0xDF && (glyph & 1);
             *line++ = copy ? fg : bg;

@@ -15,7 +15,7 @@ constexpr far_ptr rom_font_address{0xC000, 0x1000};
 constexpr std::uint32_t rom_start = 0xC0000;
 constexpr std::uint32_t text_window = 0xB8000;
 constexpr std::uint16_t text_plane_bytes = 0x8000;  // the 32 KB window
-constexpr std::uint8_t keep_memory = 0x80;           // mode number bit 7
+constexpr std::uint8_t keep_memory = 0x80;          // mode number bit 7
 
 // BIOS data area.
 constexpr std::uint32_t bda_mode = 0x449;
@@ -75,7 +75,8 @@ void VideoBios::set_mode(std::uint8_t mode)
     memory_.write16(bda_columns, info->columns);
     memory_.write16(bda_page_size, info->page_size);
     memory_.write16(bda_page_start, 0);
-    for (std::uint32_t page = 0; page < 8; ++page) memory_.write16(bda_cursor_positions + 2 * page, 0);
+    for (std::uint32_t page = 0; page < 8; ++page)
+        memory_.write16(bda_cursor_positions + 2 * page, 0);
     memory_.write16(bda_cursor_shape, info->cursor_shape);
     memory_.write8(bda_page, 0);
     memory_.write16(bda_crtc_port, 0x3D4);
@@ -97,13 +98,18 @@ void VideoBios::load_font()
     for (int c = 0; c < rom_font_characters; ++c) {
         for (int row = 0; row < 32; ++row) {
             const std::uint8_t bits =
-                row < rom_font_height ? rom_font[static_cast<std::size_t>(c * rom_font_height + row)] : 0;
+                row < rom_font_height
+                    ? rom_font[static_cast<std::size_t>(c * rom_font_height + row)]
+                    : 0;
             vga_.set_plane_byte(2, static_cast<std::uint16_t>(c * 32 + row), bits);
         }
     }
 }
 
-bool VideoBios::text_mode() const { return memory_.read8(bda_mode) == 0x03; }
+bool VideoBios::text_mode() const
+{
+    return memory_.read8(bda_mode) == 0x03;
+}
 
 void VideoBios::set_cursor(std::uint8_t row, std::uint8_t column)
 {
@@ -131,6 +137,9 @@ std::uint8_t VideoBios::read_attribute() const
 }
 
 // Every BH value gets the 8 x 16 set: it is the only one in this ROM.
-far_ptr VideoBios::font(std::uint8_t) const { return rom_font_address; }
+far_ptr VideoBios::font(std::uint8_t) const
+{
+    return rom_font_address;
+}
 
 }  // namespace sim

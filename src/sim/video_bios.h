@@ -19,8 +19,8 @@ public:
     void set_mode(std::uint8_t mode);
     void set_cursor(std::uint8_t row, std::uint8_t column);  // AH = 02h, page 0
     cursor_position cursor() const;                          // AH = 03h, page 0
-    std::uint8_t read_attribute() const;                      // AH = 08h, text mode, page 0
-    far_ptr font(std::uint8_t which) const;                   // AX = 1130h; BH = 06h is 8 x 16
+    std::uint8_t read_attribute() const;                     // AH = 08h, text mode, page 0
+    far_ptr font(std::uint8_t which) const;                  // AX = 1130h; BH = 06h is 8 x 16
 
 private:
     void clear_text();

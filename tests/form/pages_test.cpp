@@ -129,7 +129,8 @@ TEST_F(Pages, FormFieldsFillAnswersOneToSevenUpToTheirLimits)
             ASSERT_EQ(after[i], before[i]) << x << "," << y;
         }
     }
-    EXPECT_TRUE(lit_in(312, 319, 27, 42));     // field 1's 31st character
+    EXPECT_TRUE(lit_in(304, 311, 27, 42));     // field 1's 31st character
+    EXPECT_FALSE(lit_in(312, 319, 27, 42));    // and its farthest cursor cell, blank again
     EXPECT_TRUE(lit_in(14, 21, 140, 155));     // field 6's first
     EXPECT_FALSE(lit_in(310, 317, 140, 155));  // its cursor cell, blank again
 }

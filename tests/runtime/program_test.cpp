@@ -27,16 +27,24 @@ TEST(ProgramEnd, RunsExitProceduresLastAddedFirstOnce)
     order.clear();
     add_exit_procedure([] { order += 'a'; });
     add_exit_procedure([] { order += 'b'; });
-    add_exit_procedure([] {
-        order += 'c';
-        end_program(9);  // a procedure that ends the program again does not run itself twice
-    });
-    EXPECT_EQ(exit_code_of([] { end_program(7); }), 9);
-    EXPECT_EQ(order, "c");
+    add_exit_procedure([] { order += 'c'; });
     EXPECT_EQ(exit_code_of([] { end_program(7); }), 7);
     EXPECT_EQ(order, "cba");
     EXPECT_EQ(exit_code_of([] { end_program(3); }), 3);
     EXPECT_EQ(order, "cba");
+}
+
+TEST(ProgramEnd, AnExitProcedureThatEndsTheProgramAgainDoesNotRunTwice)
+{
+    sim::Machine m;
+    order.clear();
+    add_exit_procedure([] { order += 'a'; });
+    add_exit_procedure([] {
+        order += 'b';
+        end_program(9);
+    });
+    EXPECT_EQ(exit_code_of([] { end_program(7); }), 9);
+    EXPECT_EQ(order, "ba");
 }
 
 TEST(ProgramEnd, RuntimeErrorReportsNumberAndAddressOnStandardOutput)

@@ -35,11 +35,7 @@ protected:
     void TearDown() override
     {
         m.reset();
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        for (const auto& entry : fs::directory_iterator(folder)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        }
-        fs::remove_all(folder);
+        fs::remove_all(folder);  // a read-only file goes too: only the folder's bits count
     }
 
     std::string contents(const char* name)
@@ -90,6 +86,22 @@ TEST_F(TextFile, ReadOnlyFileIsAccessDenied)
     EXPECT_EQ(write_file_text(file, make_counted_string("x")), 103);
     EXPECT_EQ(close_text_file(file), 103);
     EXPECT_EQ(contents("ro.txt"), "keep");
+}
+
+TEST_F(TextFile, AFullDiskShowsAtTheWriteThatFillsTheBufferOrAtTheClose)
+{
+    fs::create_symlink("/dev/full", folder / "full.txt");
+    counted_string chunk{};
+    chunk.length = 127;
+    ASSERT_EQ(create_text_file(file, "full.txt"), 0);
+    EXPECT_EQ(write_file_text(file, chunk), 0);
+    EXPECT_EQ(write_file_line_end(file), 101);
+    EXPECT_EQ(close_text_file(file), 0);  // nothing was left to write
+
+    ASSERT_EQ(create_text_file(file, "full.txt"), 0);
+    EXPECT_EQ(write_file_text(file, make_counted_string("short")), 0);
+    EXPECT_EQ(close_text_file(file), 101);
+    EXPECT_EQ(write_file_text(file, make_counted_string("x")), 103);
 }
 
 TEST_F(TextFile, AnEmptyWriteToAClosedFileIsStillAnError)

@@ -32,10 +32,10 @@ TEST_F(VgaBeam, StatusEdgesFollowDisplayEnableAndRetrace)
         std::uint8_t status;
     };
     const Case cases[] = {
-        {0, 0, margin, 0x00},     {0, 640, -margin, 0x00},  {0, 640, margin, 0x01},
-        {1, 0, -margin, 0x01},    {1, 0, margin, 0x00},     {399, 639, 0, 0x00},
-        {399, 640, margin, 0x01}, {400, 0, margin, 0x01},   {411, 799, 0, 0x01},
-        {412, 0, margin, 0x09},   {413, 799, 0, 0x09},      {414, 0, margin, 0x01},
+        {0, 0, margin, 0x00},     {0, 640, -margin, 0x00}, {0, 640, margin, 0x01},
+        {1, 0, -margin, 0x01},    {1, 0, margin, 0x00},    {399, 639, 0, 0x00},
+        {399, 640, margin, 0x01}, {400, 0, margin, 0x01},  {411, 799, 0, 0x01},
+        {412, 0, margin, 0x09},   {413, 799, 0, 0x09},     {414, 0, margin, 0x01},
         {448, 799, 0, 0x01},      {449, 0, margin, 0x00},
     };
     for (const Case& c : cases) {
@@ -72,10 +72,29 @@ TEST_F(VgaBeam, LongWaitLandsWhereSteppingWould)
     EXPECT_NEAR(static_cast<double>(rig.clock.now - rise), 2 * line_13h, ps_per_us);
 }
 
+TEST_F(VgaBeam, NextStatusChangeFindsEveryEdgeAndNothingBetween)
+{
+    // Per frame: 400 display lines fall and rise, then the retrace starts and ends.
+    picoseconds t = at(0, 0, 10);
+    int changes = 0;
+    for (;;) {
+        const picoseconds next = rig.vga.next_status_change(t);
+        ASSERT_GT(next, t);
+        if (next > at(2, 0, 10)) break;
+        const std::uint8_t before = status_at((t + next) / 2);
+        ASSERT_EQ(status_at(next - 1), before) << "a change between " << t << " and " << next;
+        ASSERT_NE(status_at(next), before) << "no change at " << next;
+        t = next;
+        ++changes;
+    }
+    EXPECT_EQ(changes, 2 * (2 * 400 + 2));
+    EXPECT_EQ(rig.vga.next_status_change(at(5, 420)), at(6, 0));
+}
+
 TEST_F(VgaBeam, DotClockChangeKeepsTheBeamRunning)
 {
     rig.clock.now = at(0, 100, 100);
-    rig.out(0x3C2, 0x67);  // 28.322 MHz
+    rig.out(0x3C2, 0x67);                   // 28.322 MHz
     EXPECT_EQ(rig.in(0x3DA) & 0x09, 0x00);  // still in line 100's display
     const picoseconds next = rig.vga.next_retrace_start(rig.clock.now);
     const double lines_left = static_cast<double>(next - at(0, 100)) / (800e12 / 28.322e6);

@@ -80,9 +80,7 @@ TEST_F(VgaScanout, DacAndPanningChangesShowFromTheNextLine)
     put_virtual(1, 0, 15);
     put_virtual(1, 1, 15);
     const picoseconds frame = rig.start_rendered_frame();
-    const auto mid_line = [&](int line) {
-        return frame + std::llround((line + 0.5) * line_13h);
-    };
+    const auto mid_line = [&](int line) { return frame + std::llround((line + 0.5) * line_13h); };
     rig.go(mid_line(100));
     rig.set_dac(0, 63, 63, 63);
     rig.go(mid_line(200));

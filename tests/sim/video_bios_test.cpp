@@ -9,9 +9,11 @@ namespace {
 void expect_registers(const Vga& vga, const RegisterSet& set)
 {
     EXPECT_EQ(vga.misc_output(), set.misc);
-    for (std::uint8_t i = 0; i < set.sequencer.size(); ++i) EXPECT_EQ(vga.sequencer(i), set.sequencer[i]);
+    for (std::uint8_t i = 0; i < set.sequencer.size(); ++i)
+        EXPECT_EQ(vga.sequencer(i), set.sequencer[i]);
     for (std::uint8_t i = 0; i < set.crtc.size(); ++i) EXPECT_EQ(vga.crtc(i), set.crtc[i]) << +i;
-    for (std::uint8_t i = 0; i < set.graphics.size(); ++i) EXPECT_EQ(vga.graphics(i), set.graphics[i]);
+    for (std::uint8_t i = 0; i < set.graphics.size(); ++i)
+        EXPECT_EQ(vga.graphics(i), set.graphics[i]);
     for (std::uint8_t i = 0; i < set.attribute.size(); ++i) {
         EXPECT_EQ(vga.attribute(i), set.attribute[i]) << +i;
     }
@@ -106,7 +108,8 @@ TEST(VideoBios, FontPointerReachesTheRomCharacterSet)
     EXPECT_GE(font.segment, 0xC000);
     const std::uint32_t base = Memory::linear(font);
     for (int i = 0; i < rom_font_characters * rom_font_height; ++i) {
-        ASSERT_EQ(rig.memory.read8(base + static_cast<std::uint32_t>(i)), rom_font[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(rig.memory.read8(base + static_cast<std::uint32_t>(i)),
+                  rom_font[static_cast<std::size_t>(i)]);
     }
     for (int row = 0; row < 16; ++row) {
         EXPECT_EQ(rig.memory.read8(base + 219 * 16 + static_cast<std::uint32_t>(row)), 0xFF);

@@ -89,6 +89,11 @@ struct Landing {
     int moved_x, moved_y;      // when it doesn't
 };
 
+void PrintTo(const Landing& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FlakeLandingTest : public FlakesTest, public ::testing::WithParamInterface<Landing> {};
 
 TEST_P(FlakeLandingTest, SettlesOneRowUpAndOneColumnLeftOfTheTestedPixel)

@@ -5,10 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "sim/front_end.h"
+#include "sim/keyboard.h"
 #include "sim/machine.h"
+#include "sim/memory.h"
 #include "sim/vga.h"
 
 namespace {
@@ -184,6 +187,81 @@ TEST(IdledriftRun, EveryRunShowsTheSamePictures)
     const auto second = pictures_of_a_run(400);
     ASSERT_EQ(first.size(), 8u);
     EXPECT_TRUE(first == second);
+}
+
+std::string text_row(sim::Machine& m, int row)
+{
+    std::string text;
+    for (int column = 0; column < 80; ++column) {
+        text += char(m.memory().read8(0xB8000 + (row * 80 + column) * 2));
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+const char* const exit_lines[] = {
+    "Idledrift By Doza Rodevu [zuzad] =)",
+    "",
+    "Son: Look Daddy! Its snowing!",
+    "Father: I know son, but whats the point of that loader?",
+    "Son: To fill space Daddy!",
+    "Father: I knew that.. ",
+    "",
+};
+
+// Marks the text colour under the power-on cursor, with the blink bit set: the exit texts must
+// come out in it without the blink bit, and the mode set clears the rest to 07h.
+void mark_cursor_colour(sim::Machine& m)
+{
+    const cursor_position at = video_get_cursor();
+    m.memory().write8(0xB8000 + (at.row * 80 + at.column) * 2 + 1, 0x9E);
+}
+
+// A key waiting before the start: one frame, then the exit texts on a cleared text screen, and
+// the key is still in the buffer for whatever reads the keyboard next.
+TEST(IdledriftExit, KeyWaitingAtStartGivesOneFrameAndTheExitTexts)
+{
+    sim::Machine m;
+    mark_cursor_colour(m);
+    m.keyboard().set_script({sim::ScriptedKey{0x2D78, false, 0}});
+    int frames = 0;
+    ProgramRun run(1000, [&](int, const auto&, const sim::Frame*) { ++frames; });
+    EXPECT_EQ(run.go(m), 0);
+    EXPECT_EQ(frames, 1);
+    for (int row = 0; row < 25; ++row) {
+        const std::string line = row < 7 ? exit_lines[row] : "";
+        for (int column = 0; column < 80; ++column) {
+            const std::uint32_t cell = 0xB8000 + (row * 80 + column) * 2;
+            const bool written = column < int(line.size());
+            EXPECT_EQ(m.memory().read8(cell), written ? line[column] : ' ')
+                << "row " << row << " column " << column;
+            EXPECT_EQ(m.memory().read8(cell + 1), written ? 0x1E : 0x07)
+                << "row " << row << " column " << column;
+        }
+    }
+    const cursor_position cursor = video_get_cursor();
+    EXPECT_EQ(cursor.row, 7);
+    EXPECT_EQ(cursor.column, 0);
+    ASSERT_TRUE(m.keyboard().key_waiting());
+    EXPECT_EQ(m.keyboard().peek(), 0x2D78);
+}
+
+TEST(IdledriftExit, CtrlBreakDuringTheEffectEndsAfterTheFirstLine)
+{
+    sim::Machine m;
+    mark_cursor_colour(m);
+    m.keyboard().set_script({sim::ScriptedKey{0, true, sim::from_seconds(0.5)}});
+    int frames = 0;
+    ProgramRun run(1000, [&](int, const auto&, const sim::Frame*) { ++frames; });
+    EXPECT_EQ(run.go(m), 255);
+    EXPECT_GT(frames, 30);
+    EXPECT_LT(frames, 40);
+    EXPECT_EQ(text_row(m, 0), exit_lines[0]);
+    EXPECT_EQ(text_row(m, 1), "^C");
+    EXPECT_EQ(m.memory().read8(0xB8000 + 1), 0x1E);
+    for (int row = 2; row < 25; ++row) EXPECT_EQ(text_row(m, row), "") << "row " << row;
+    const cursor_position cursor = video_get_cursor();
+    EXPECT_EQ(cursor.row, 2);
+    EXPECT_EQ(cursor.column, 0);
 }
 
 }  // namespace

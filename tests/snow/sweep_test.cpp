@@ -99,6 +99,11 @@ struct Sweep {
     int tint;
 };
 
+void PrintTo(const Sweep& s, std::ostream* os)
+{
+    *os << "level " << s.level << " tint " << s.tint;
+}
+
 class SweepBandTest : public SweepTest, public ::testing::WithParamInterface<Sweep> {};
 
 TEST_P(SweepBandTest, ClimbsToThePeakAndBackHoldingEachValueForThreeWaits)

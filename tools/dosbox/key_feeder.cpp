@@ -37,26 +37,26 @@ bool buffer_empty()
 bool take_event(const event& e)
 {
     switch (e.kind) {
-    case key_event:
-        return bios_stuff_key(e.value);
-    case pause_event:
-        if (!pausing) {
+        case key_event:
+            return bios_stuff_key(e.value);
+        case pause_event:
+            if (!pausing) {
+                if (!buffer_empty()) return false;
+                pausing = true;
+                pause_left = e.value;
+            }
+            if (pause_left > 0) {
+                --pause_left;
+                return false;
+            }
+            pausing = false;
+            return true;
+        case break_event:
             if (!buffer_empty()) return false;
-            pausing = true;
-            pause_left = e.value;
-        }
-        if (pause_left > 0) {
-            --pause_left;
-            return false;
-        }
-        pausing = false;
-        return true;
-    case break_event:
-        if (!buffer_empty()) return false;
-        bios_ctrl_break();
-        return true;
-    default:
-        return true;
+            bios_ctrl_break();
+            return true;
+        default:
+            return true;
     }
 }
 

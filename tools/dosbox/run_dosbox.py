@@ -3,7 +3,8 @@
 
 The program's current directory is DIR (mounted as C:), keys come from a key script in the
 simulated PC's syntax, and the run yields the program's exit code (as this script's own), its DOS
-standard output (on this script's standard output) and, on request, its final text screen.
+standard output (on this script's standard output) and, on request, its final text screen
+(--text-dump) and video mode and cursor (--info, as JSON).
 
 The keys are typed by KEYFEED.COM, a resident helper that feeds the BIOS keyboard buffer from the
 timer interrupt as it empties; SCRDUMP.COM saves the text screen after the program ends. Both are
@@ -14,6 +15,7 @@ DOSBox could not run it (the reason goes to standard error); 2 for a bad command
 """
 
 import argparse
+import json
 import math
 import os
 import shutil
@@ -25,27 +27,28 @@ from pathlib import Path
 
 TIMER_HZ = 1193182 / 65536
 
-# BIOS key words (scan code << 8 | character) of a US keyboard.
+# BIOS key words (scan code << 8 | character) of a US keyboard, as the simulated PC types them.
 NAMED_KEYS = {
-    "Enter": 0x1C0D, "Backspace": 0x0E08, "Esc": 0x011B, "Tab": 0x0F09,
-    "Up": 0x4800, "Down": 0x5000, "Left": 0x4B00, "Right": 0x4D00,
-    "Home": 0x4700, "End": 0x4F00, "PgUp": 0x4900, "PgDn": 0x5100,
-    "Ins": 0x5200, "Del": 0x5300,
-    **{f"F{n}": (0x3A + n) << 8 for n in range(1, 11)},
-    "F11": 0x8500, "F12": 0x8600,
+    "enter": 0x1C0D, "backspace": 0x0E08, "esc": 0x011B, "tab": 0x0F09,
+    "up": 0x4800, "down": 0x5000, "left": 0x4B00, "right": 0x4D00,
+    "home": 0x4700, "end": 0x4F00, "pgup": 0x4900, "pgdn": 0x5100,
+    "ins": 0x5200, "del": 0x5300,
+    **{f"f{n}": (0x3A + n) << 8 for n in range(1, 11)},
+    "f11": 0x8500, "f12": 0x8600,
 }
-_ROWS = [
-    (0x02, "1234567890-=", "!@#$%^&*()_+"),
-    (0x10, "qwertyuiop[]", "QWERTYUIOP{}"),
-    (0x1E, "asdfghjkl;'`", 'ASDFGHJKL:"~'),
-    (0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"),
-]
-SCAN_OF_CHAR = {" ": 0x39, "\r": 0x1C, "\b": 0x0E, "\x1b": 0x01, "\t": 0x0F}
-for first, plain, shifted in _ROWS:
-    for i, (a, b) in enumerate(zip(plain, shifted)):
-        SCAN_OF_CHAR[a] = SCAN_OF_CHAR[b] = first + i
-for letter in "abcdefghijklmnopqrstuvwxyz":  # Ctrl-letter codes 1 to 26
-    SCAN_OF_CHAR[chr(ord(letter) - 96)] = SCAN_OF_CHAR[letter]
+# Scan codes for 20h to 7Eh.
+US_SCAN_CODES = bytes([
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
+])
+CONTROL_KEYS = {0x00: 0x0300, 0x08: 0x0E08, 0x09: 0x0F09, 0x0D: 0x1C0D, 0x1B: 0x011B,
+                0x1C: 0x2B1C, 0x1D: 0x1B1D, 0x1E: 0x071E, 0x1F: 0x0C1F, 0x7F: 0x0E7F}
+MOST_REPEATS = 100000
+MOST_EVENTS = 2047  # KEYFEED.COM's table
 
 KEY, PAUSE, CTRL_BREAK = 0, 1, 2
 
@@ -55,8 +58,15 @@ class ScriptError(ValueError):
 
 
 def key_word(code):
-    """The BIOS key word of the key that has character code `code`."""
-    return SCAN_OF_CHAR.get(chr(code), 0) << 8 | code
+    """The key that gives character code `code`: its own key for ASCII, Ctrl with a key for the
+    control codes, Alt and the keypad (scan code 0) for the rest."""
+    if 0x20 <= code <= 0x7E:
+        return US_SCAN_CODES[code - 0x20] << 8 | code
+    if code in CONTROL_KEYS:
+        return CONTROL_KEYS[code]
+    if code < 0x1B:  # Ctrl and a letter
+        return US_SCAN_CODES[ord("a") + code - 1 - 0x20] << 8 | code
+    return code
 
 
 def parse_keys(script):
@@ -68,44 +78,59 @@ def parse_keys(script):
         if script.startswith("{{", i) or script.startswith("}}", i):
             events.append((KEY, key_word(ord(c))))
             i += 2
-            continue
-        if c == "}":
-            raise ScriptError(f"position {i + 1}: a lone '}}' (write '}}}}')")
-        if c != "{":
-            code = c.encode("cp437", errors="strict")[0] if ord(c) > 127 else ord(c)
-            events.append((KEY, key_word(code)))
+        elif c == "}":
+            raise ScriptError(f"position {i + 1}: a lone '}}' (type }}}} for a brace)")
+        elif c == "{":
+            end = script.find("}", i)
+            if end < 0:
+                raise ScriptError(f"position {i + 1}: '{{' without its '}}'")
+            events += parse_braced(script[i + 1:end], i + 1)
+            i = end + 1
+        else:
+            events.append((KEY, key_word(character_code(c, i + 1))))
             i += 1
-            continue
-        end = script.find("}", i)
-        if end < 0:
-            raise ScriptError(f"position {i + 1}: '{{' without '}}'")
-        events += parse_braced(script[i + 1:end], i + 1)
-        i = end + 1
     return events
 
 
+def character_code(c, position):
+    if 0x20 <= ord(c) <= 0x7E:
+        return ord(c)
+    if ord(c) < 0x80:
+        raise ScriptError(f"position {position}: a control character (name the key, as {{Enter}})")
+    try:
+        return c.encode("cp437")[0]
+    except UnicodeEncodeError:
+        raise ScriptError(f"position {position}: a character that code page 437 does not "
+                          "have") from None
+
+
 def parse_braced(body, position):
-    if body.startswith("wait "):
+    if len(body) > 5 and body[:5].lower() == "wait ":
+        seconds = body[5:].strip(" ")
         try:
-            seconds = float(body[5:])
+            value = float(seconds)
         except ValueError:
-            raise ScriptError(f"position {position}: bad wait time '{body[5:]}'") from None
-        if not 0 <= seconds < 3600:
-            raise ScriptError(f"position {position}: wait time out of range")
-        return [(PAUSE, math.ceil(seconds * TIMER_HZ))]
+            value = -1
+        if not seconds[:1].isdigit() or not 0 <= value <= 1e6:
+            raise ScriptError(f"position {position}: {{wait S}} takes a number of seconds")
+        ticks = math.ceil(value * TIMER_HZ)
+        return [(PAUSE, min(ticks - n, 0xFFFF)) for n in range(0, ticks, 0xFFFF)] or [(PAUSE, 0)]
     name, star, count = body.partition("*")
     repeat = 1
     if star:
-        if not count.isdigit() or int(count) < 1:
-            raise ScriptError(f"position {position}: bad repeat count '{count}'")
+        if not count.isdigit() or not 1 <= int(count) <= MOST_REPEATS:
+            raise ScriptError(f"position {position}: a repeat count must be a whole number "
+                              f"from 1 to {MOST_REPEATS}")
         repeat = int(count)
-    if name == "Ctrl-Break":
-        return [(CTRL_BREAK, 0)] * repeat
-    if name.startswith("#") and name[1:].isdigit() and int(name[1:]) <= 255:
+    if name.startswith("#") and len(name) > 1:
+        if not name[1:].isdigit() or int(name[1:]) > 255:
+            raise ScriptError(f"position {position}: {{#N}} takes a character code from 0 to 255")
         return [(KEY, key_word(int(name[1:])))] * repeat
-    if name in NAMED_KEYS:
-        return [(KEY, NAMED_KEYS[name])] * repeat
-    raise ScriptError(f"position {position}: unknown key '{{{body}}}'")
+    if name.lower() == "ctrl-break":
+        return [(CTRL_BREAK, 0)] * repeat
+    if name.lower() in NAMED_KEYS:
+        return [(KEY, NAMED_KEYS[name.lower()])] * repeat
+    raise ScriptError(f"position {position}: no key is called {{{name}}}")
 
 
 def events_bytes(events):
@@ -176,8 +201,8 @@ d:\\run.bat
 
 
 def write_batch(path, program):
-    lines = ["@echo off", "c:", "d:\\keyfeed.com d:\\keys.bin",
-             f"d:\\{program} > d:\\stdout.txt"]
+    lines = ["@echo off", "c:", "cd> d:\\drive.txt",
+             "d:\\keyfeed.com d:\\keys.bin", f"d:\\{program} > d:\\stdout.txt"]
     lines += [f"if errorlevel {n} set EL={n}" for n in range(256)]
     lines += ["d:\\scrdump.com d:\\screen.bin", "echo %EL%> d:\\exit.txt", "exit"]
     path.write_bytes("".join(line + "\r\n" for line in lines).encode("ascii"))
@@ -200,6 +225,19 @@ def dosbox_command(dosbox, config, unprivileged):
         # root writes any file: drop to nobody so that a read-only file stays read-only
         command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
     return command
+
+
+def sync_back(work, folder):
+    """Makes folder hold what the program left in work, permissions included."""
+    for p in folder.iterdir():
+        if p.is_file() and not (work / p.name).exists():
+            p.unlink()
+    for p in work.iterdir():
+        if p.is_file():
+            target = folder / p.name
+            if target.exists():
+                target.chmod(0o644)
+            shutil.copy2(p, target)
 
 
 def open_up(folders):
@@ -227,6 +265,10 @@ def run(args):
     except ScriptError as error:
         print(f"run_dosbox: malformed key script: {error}", file=sys.stderr)
         return 2
+    if len(events) > MOST_EVENTS:
+        print(f"run_dosbox: the key script has {len(events)} keys and pauses; KEYFEED.COM "
+              f"takes {MOST_EVENTS}", file=sys.stderr)
+        return 2
     with tempfile.TemporaryDirectory(prefix="dosbox-run-") as temp:
         temp = Path(temp)
         try:
@@ -241,6 +283,12 @@ def run_in(temp, dosbox, args, program, helpers, events):
     d_dir.mkdir()
     c_dir = Path(args.dir).resolve() if args.dir else temp / "c"
     c_dir.mkdir(exist_ok=True)
+    unprivileged = bool(args.read_only) and os.geteuid() == 0
+    program_dir = c_dir
+    if unprivileged:
+        # nobody may not reach DIR itself: the program runs on a copy in our own folder
+        program_dir = temp / "c-copy"
+        shutil.copytree(c_dir, program_dir)
     dos_name = program.name.upper()
     shutil.copy(program, d_dir / dos_name)
     for helper in ("KEYFEED.COM", "SCRDUMP.COM"):
@@ -248,11 +296,18 @@ def run_in(temp, dosbox, args, program, helpers, events):
     (d_dir / "KEYS.BIN").write_bytes(events_bytes(events))
     write_batch(d_dir / "RUN.BAT", dos_name)
     config = temp / "dosbox.conf"
-    write_config(config, c_dir, d_dir, args.cycles)
-    unprivileged = bool(args.read_only) and os.geteuid() == 0
+    write_config(config, program_dir, d_dir, args.cycles)
     if unprivileged:
-        open_up([temp, c_dir])
-    make_read_only(c_dir, args.read_only)
+        open_up([temp])
+    make_read_only(program_dir, args.read_only)
+    try:
+        return run_dosbox(temp, dosbox, config, unprivileged, args, d_dir, program_dir)
+    finally:
+        if program_dir != c_dir:
+            sync_back(program_dir, c_dir)
+
+
+def run_dosbox(temp, dosbox, config, unprivileged, args, d_dir, c_dir):
     env = dict(os.environ, HOME=str(temp), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     log_path = temp / "dosbox.log"
     with open(log_path, "wb") as log:
@@ -272,6 +327,10 @@ def run_in(temp, dosbox, args, program, helpers, events):
                   file=sys.stderr)
             return 124
     exit_file = d_dir / "EXIT.TXT"
+    drive = d_dir / "DRIVE.TXT"
+    if not drive.is_file() or not drive.read_text(errors="replace").upper().startswith("C:"):
+        print(f"run_dosbox: DOSBox could not mount {c_dir} as C:", file=sys.stderr)
+        return 125
     if not exit_file.is_file():
         log = log_path.read_text(errors="replace").strip()
         print(f"run_dosbox: DOSBox ended (status {process.returncode}) before the program "
@@ -279,8 +338,14 @@ def run_in(temp, dosbox, args, program, helpers, events):
         return 125
     sys.stdout.buffer.write((d_dir / "STDOUT.TXT").read_bytes())
     sys.stdout.flush()
+    screen = (d_dir / "SCREEN.BIN").read_bytes()
+    if args.info:
+        Path(args.info).write_text(json.dumps({
+            "video_mode": screen[4000], "columns": screen[4001],
+            "cursor_row": screen[4002], "cursor_column": screen[4003],
+            "files": sorted(p.name for p in c_dir.iterdir())}) + "\n")
     if args.text_dump:
-        dump = text_dump((d_dir / "SCREEN.BIN").read_bytes())
+        dump = text_dump(screen)
         if args.text_dump == "-":
             sys.stdout.write(dump)
         else:
@@ -297,6 +362,8 @@ def main():
     parser.add_argument("--read-only", action="append", default=[], metavar="NAME",
                         help="make the file NAME in DIR read-only for the program")
     parser.add_argument("--text-dump", metavar="FILE", help="write the final text screen")
+    parser.add_argument("--info", metavar="FILE",
+                        help="write the final video mode and cursor as JSON")
     parser.add_argument("--timeout", type=float, default=120, help="seconds (default 120)")
     parser.add_argument("--cycles", type=int, default=30000, help="fixed CPU cycles per ms")
     parser.add_argument("--helpers", help="folder of KEYFEED.COM and SCRDUMP.COM")

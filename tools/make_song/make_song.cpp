@@ -104,7 +104,8 @@ struct Settings {
     }
     void check_all_used() const
     {
-        if (!values.empty()) throw ScoreError(line, "unknown setting '" + values.begin()->first + "'");
+        if (!values.empty())
+            throw ScoreError(line, "unknown setting '" + values.begin()->first + "'");
     }
 };
 
@@ -121,7 +122,8 @@ Operator parse_operator(const std::vector<std::string>& words, int line)
                       (s.flag("sustained") ? 0x20 : 0) | (s.flag("ksr") ? 0x10 : 0);
     op.character = static_cast<std::uint8_t>(flags | mult);
     op.level = static_cast<std::uint8_t>(s.number("ksl", 3, false) << 6 | s.number("level", 63));
-    op.attack_decay = static_cast<std::uint8_t>(s.number("attack", 15) << 4 | s.number("decay", 15));
+    op.attack_decay =
+        static_cast<std::uint8_t>(s.number("attack", 15) << 4 | s.number("decay", 15));
     op.sustain_release =
         static_cast<std::uint8_t>(s.number("sustain", 15) << 4 | s.number("release", 15));
     op.wave = static_cast<std::uint8_t>(s.number("wave", 3));
@@ -201,8 +203,8 @@ private:
         const char* expected[] = {"", "carrier", "modulator", "voice"};
         const bool is_voice = instrument_line_ == 3;
         if (words[0] != expected[instrument_line_])
-            throw ScoreError(line, std::string("expected the ") + expected[instrument_line_] +
-                                       " line");
+            throw ScoreError(line,
+                             std::string("expected the ") + expected[instrument_line_] + " line");
         if (!is_voice) {
             const Operator op = parse_operator(words, line);
             const int side = instrument_line_ == 1 ? 0 : 1;  // carrier bytes come first
@@ -227,7 +229,8 @@ private:
     void read_row(const std::vector<std::string>& words, int line)
     {
         if (words.size() != 1 + channels)
-            throw ScoreError(line, "a row is its number and " + std::to_string(channels) + " cells");
+            throw ScoreError(line,
+                             "a row is its number and " + std::to_string(channels) + " cells");
         if (parse_number(words[0], 10, 0, rows - 1, line) != row_)
             throw ScoreError(line, "expected row " + std::to_string(row_));
         std::uint8_t* cells = &bytes_[pattern_offset + pattern_ * pattern_size + row_ * 18];
@@ -255,7 +258,7 @@ private:
     int instrument_ = 0;
     int instrument_line_ = 0;  // 1 carrier, 2 modulator, 3 voice; 0 outside an instrument
     int pattern_ = 0;
-    int row_ = -1;             // the next row of the pattern being read; -1 outside one
+    int row_ = -1;  // the next row of the pattern being read; -1 outside one
 };
 
 std::vector<std::uint8_t> read_file(const std::string& path)

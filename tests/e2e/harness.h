@@ -1,0 +1,63 @@
+// Runs the built programs as a user would: in a fresh temporary folder, with arguments, and
+// collects what they left behind.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+// A folder of its own, removed with everything in it when the last owner goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct RunResult {
+    int exit_code = -1;  // -1: killed after the wall-clock limit, or killed by a signal
+    std::string out;     // standard output
+    std::string err;     // standard error
+    std::shared_ptr<TempFolder> folder;  // the program's current directory, kept while this lives
+
+    const std::filesystem::path& dir() const { return folder->path(); }
+    bool has_file(std::string_view name) const;
+    // The file's bytes, or "" when it is missing.
+    std::string file(std::string_view name) const;
+};
+
+struct RunSetup {
+    // Called with the folder before the program starts: put files there, change permissions.
+    std::function<void(const std::filesystem::path& folder)> prepare;
+    // A safety net only: runs are bounded by --time-limit, not by the wall clock.
+    std::chrono::seconds wall_limit{120};
+};
+
+// Runs the executable `program` ("joinform", "idledrift") with arguments, in a new folder.
+RunResult run_program(std::string_view program, const std::vector<std::string>& arguments,
+                      const RunSetup& setup = {});
+
+struct ImageSize {
+    int width;
+    int height;
+    bool operator==(const ImageSize&) const = default;
+};
+// The size a PNG file says it has; nothing if it is no PNG.
+std::optional<ImageSize> png_size(const std::filesystem::path& file);
+
+// Text split at line feeds (a last line feed ends the last line).
+std::vector<std::string> lines(const std::string& text);
+
+}  // namespace e2e

@@ -1,0 +1,95 @@
+#include "host/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::uint16_t> words(const host::ParsedKeys& parsed)
+{
+    std::vector<std::uint16_t> out;
+    for (const sim::ScriptedKey& key : parsed.keys)
+        out.push_back(key.ctrl_break ? 0xFFFF : key.word);
+    return out;
+}
+
+TEST(KeyScript, GoodScriptsTypeTheirKeys)
+{
+    struct Case {
+        const char* script;
+        std::vector<std::uint16_t> keys;  // FFFFh stands for Ctrl-Break
+    };
+    const Case cases[] = {
+        {"aA1!", {0x1E61, 0x1E41, 0x0231, 0x0221}},
+        {" ~`{{}}", {0x3920, 0x297E, 0x2960, 0x1A7B, 0x1B7D}},
+        {"{Enter}{Backspace}{Esc}{Tab}", {0x1C0D, 0x0E08, 0x011B, 0x0F09}},
+        {"{Up}{Down}{Left}{Right}", {0x4800, 0x5000, 0x4B00, 0x4D00}},
+        {"{Home}{End}{PgUp}{PgDn}{Ins}{Del}", {0x4700, 0x4F00, 0x4900, 0x5100, 0x5200, 0x5300}},
+        {"{F1}{F10}{F11}{F12}", {0x3B00, 0x4400, 0x8500, 0x8600}},
+        {"{enter}{ENTER}", {0x1C0D, 0x1C0D}},
+        {"{Enter*3}", {0x1C0D, 0x1C0D, 0x1C0D}},
+        {"{#65}{#0}{#27}{#1}{#200}", {0x1E41, 0x0300, 0x011B, 0x1E01, 0x00C8}},
+        {"{#13*2}", {0x1C0D, 0x1C0D}},
+        {"{Ctrl-Break}x", {0xFFFF, 0x2D78}},
+        {"\xC3\xA4\xE2\x96\x88", {0x0084, 0x00DB}},  // ä and a full block, by Alt and the keypad
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        const host::ParsedKeys parsed = host::parse_key_script(c.script);
+        EXPECT_FALSE(parsed.error) << c.script << ": " << parsed.error->message;
+        EXPECT_EQ(words(parsed), c.keys) << c.script;
+    }
+}
+
+TEST(KeyScript, WaitsHoldTheKeyAfterThem)
+{
+    const host::ParsedKeys parsed = host::parse_key_script("{Enter*2}{wait 3}x{wait 0.5}{wait 1}y");
+    ASSERT_FALSE(parsed.error);
+    ASSERT_EQ(parsed.keys.size(), 4u);
+    EXPECT_EQ(parsed.keys[1].wait, 0);
+    EXPECT_EQ(parsed.keys[2].wait, 3 * sim::ps_per_second);
+    EXPECT_EQ(parsed.keys[3].wait, sim::ps_per_second * 3 / 2);
+}
+
+TEST(KeyScript, BadScriptsAreRefusedWithThePositionOfTheFault)
+{
+    struct Case {
+        const char* script;
+        std::size_t position;
+    };
+    const Case cases[] = {
+        {"ab{Foo}", 3},
+        {"{Enter", 1},
+        {"ab}c", 3},
+        {"{#256}", 1},
+        {"{#x}", 1},
+        {"{#}", 1},
+        {"{Enter*0}", 1},
+        {"x{Enter*}", 2},
+        {"{wait}", 1},
+        {"{wait -1}", 1},
+        {"{wait x}", 1},
+        {"a\tb", 2},
+        {"{Enter*2x}", 1},
+        {"\xE2\x82", 1},
+        {"ok\xF0\x9F\x98\x80", 3},  // no emoji in code page 437
+    };
+    for (const Case& c : cases) {
+        const host::ParsedKeys parsed = host::parse_key_script(c.script);
+        ASSERT_TRUE(parsed.error) << c.script;
+        EXPECT_EQ(parsed.error->position, c.position) << c.script << ": " << parsed.error->message;
+    }
+}
+
+TEST(KeyScript, AFileMaySpanLinesAndReportsPositionsInTheFile)
+{
+    const host::ParsedKeys good = host::parse_key_script_file("ab\n{Enter}\r\n");
+    ASSERT_FALSE(good.error);
+    EXPECT_EQ(good.keys.size(), 3u);
+    const host::ParsedKeys bad = host::parse_key_script_file("ab\n{Nope}\n");
+    ASSERT_TRUE(bad.error);
+    EXPECT_EQ(bad.error->position, 4u);
+}
+
+}  // namespace

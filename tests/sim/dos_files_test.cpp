@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "pc/pc.h"
+#include "sim/dos.h"
+#include "sim/dos_errors.h"
+#include "sim/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class DosFiles : public ::testing::Test {
+protected:
+    DosFiles()
+    {
+        std::string pattern = (fs::temp_directory_path() / "dos_files_XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+    }
+    ~DosFiles() override
+    {
+        if (!mount_point.empty()) umount2(mount_point.c_str(), MNT_DETACH);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // A small file system of its own at folder/mnt, where the machine lets us mount one.
+    bool mount_tmpfs(const char* options)
+    {
+        mount_point = folder / "mnt";
+        fs::create_directory(mount_point);
+        if (mount("tmpfs", mount_point.c_str(), "tmpfs", 0, options) != 0) {
+            reason = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+            mount_point.clear();
+            return false;
+        }
+        return true;
+    }
+
+    fs::path folder;
+    fs::path mount_point;
+    std::string reason;
+};
+
+TEST_F(DosFiles, CreateWriteCloseReachTheHostFolderAndCreateEmptiesAnOldFile)
+{
+    std::ofstream(folder / "zuzad!.app") << "an older and longer content";
+    sim::Machine m({true, folder});
+    const dos_result created = dos_create("zuzad!.app");
+    ASSERT_EQ(created.error, 0);
+    EXPECT_GE(created.value, 5);
+    const dos_result other = dos_create("other.txt");
+    EXPECT_NE(other.value, created.value);
+    EXPECT_EQ(dos_write(created.value, "ab\r\n\0\x1b", 6).value, 6);
+    EXPECT_EQ(read_file(folder / "zuzad!.app"), std::string("ab\r\n\0\x1b", 6))
+        << "writes go straight through";
+    EXPECT_EQ(dos_close(created.value).error, 0);
+    EXPECT_EQ(dos_close(created.value).error, sim::dos_error::invalid_handle);
+    EXPECT_EQ(dos_write(created.value, "x", 1).error, sim::dos_error::invalid_handle);
+    EXPECT_EQ(dos_close(other.value).error, 0);
+}
+
+TEST_F(DosFiles, NamesAreCaseBlindAsOnDos)
+{
+    std::ofstream(folder / "ZUZAD!.APP") << "old";
+    sim::Machine m({true, folder});
+    const dos_result created = dos_create("zuzad!.app");
+    ASSERT_EQ(created.error, 0);
+    dos_close(created.value);
+    EXPECT_EQ(read_file(folder / "ZUZAD!.APP"), "");
+    EXPECT_FALSE(fs::exists(folder / "zuzad!.app")) << "no second file beside the first";
+}
+
+TEST_F(DosFiles, RefusesAnythingButABareName)
+{
+    fs::create_directory(folder / "sub");
+    sim::Machine m({true, folder / "sub"});
+    for (const char* name : {"../escape.txt", "..", "..app", "sub/x.txt", "C:x.txt", "a\\b.txt", "",
+                             "*.app", "a|b", "a\tb"}) {
+        EXPECT_EQ(dos_create(name).error, sim::dos_error::path_not_found) << name;
+    }
+    EXPECT_FALSE(fs::exists(folder / "escape.txt"));
+}
+
+TEST_F(DosFiles, AReadOnlyFileOrAFolderInTheWayIsAccessDeniedEvenForRoot)
+{
+    std::ofstream(folder / "locked.app") << "keep";
+    fs::permissions(folder / "locked.app",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_directory(folder / "zuzad!.app");
+    sim::Machine m({true, folder});
+    EXPECT_EQ(dos_create("locked.app").error, sim::dos_error::access_denied);
+    EXPECT_EQ(read_file(folder / "locked.app"), "keep");
+    EXPECT_EQ(dos_create("zuzad!.app").error, sim::dos_error::access_denied);
+}
+
+TEST_F(DosFiles, AFullDiskIsAShortWriteWithoutAnError)
+{
+    if (!mount_tmpfs("size=8k")) GTEST_SKIP() << reason;
+    sim::Machine m({true, mount_point});
+    const dos_result created = dos_create("big.dat");
+    ASSERT_EQ(created.error, 0);
+    static const char block[4096] = {};
+    std::uint32_t total = 0;
+    dos_result written{};
+    do {
+        written = dos_write(created.value, block, sizeof block);
+        ASSERT_EQ(written.error, 0);
+        total += written.value;
+    } while (written.value == sizeof block && total < 1 << 20);
+    EXPECT_LT(written.value, sizeof block);
+    EXPECT_EQ(fs::file_size(mount_point / "big.dat"), total);
+    EXPECT_EQ(dos_close(created.value).error, 0);
+}
+
+TEST_F(DosFiles, AReadOnlyFileSystemIsWriteProtected)
+{
+    if (!mount_tmpfs("size=64k")) GTEST_SKIP() << reason;
+    std::ofstream(mount_point / "zuzad!.app") << "old";
+    if (mount(nullptr, mount_point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        GTEST_SKIP() << "cannot remount read-only: " << std::strerror(errno);
+    sim::Machine m({true, mount_point});
+    EXPECT_EQ(dos_create("zuzad!.app").error, sim::dos_error::write_protected);
+    EXPECT_EQ(dos_create("new.app").error, sim::dos_error::write_protected);
+}
+
+TEST(DosErrorTable, MapsHostErrorsAsDosWouldReportThem)
+{
+    using sim::DosCall;
+    struct Case {
+        DosCall call;
+        int host;
+        std::uint16_t code;
+        bool disk_full;
+    };
+    const Case cases[] = {
+        {DosCall::create, EACCES, 5, false}, {DosCall::create, EPERM, 5, false},
+        {DosCall::create, EISDIR, 5, false}, {DosCall::create, ENOENT, 3, false},
+        {DosCall::create, EMFILE, 4, false}, {DosCall::write, EBADF, 6, false},
+        {DosCall::write, ENOSPC, 0, true},   {DosCall::write, EDQUOT, 0, true},
+        {DosCall::write, EFBIG, 0, true},    {DosCall::create, ENOSPC, 5, false},
+        {DosCall::close, ENOSPC, 29, false}, {DosCall::write, EROFS, 19, false},
+        {DosCall::create, EROFS, 19, false}, {DosCall::write, EIO, 21, false},
+        {DosCall::close, EIO, 21, false},    {DosCall::write, ENODEV, 21, false},
+        {DosCall::write, ENXIO, 21, false},  {DosCall::write, EPROTO, 31, false},
+    };
+    for (const Case& c : cases) {
+        const sim::DosFailure failure = sim::dos_failure(c.call, c.host);
+        EXPECT_EQ(failure.code, c.code) << std::strerror(c.host);
+        EXPECT_EQ(failure.disk_full, c.disk_full) << std::strerror(c.host);
+    }
+}
+
+TEST(DosConsole, StandardOutputAndTheClock)
+{
+    sim::Machine m;
+    m.dos().capture_standard_output(true);
+    EXPECT_EQ(dos_write(dos_stdout, "Runtime error", 13).value, 13);
+    EXPECT_EQ(m.dos().captured_output(), "Runtime error");
+    const dos_time t = dos_get_time();
+    EXPECT_LT(t.hours, 24);
+    EXPECT_LT(t.minutes, 60);
+    EXPECT_LT(t.seconds, 60);
+    EXPECT_LT(t.hundredths, 100);
+}
+
+TEST(DosExit, EndsTheRunWithItsCode)
+{
+    sim::Machine m;
+    struct Idle : sim::FrontEnd {
+        void on_frame(sim::Machine&, const sim::Frame*) override {}
+    } idle;
+    EXPECT_EQ(m.run([] { dos_exit(42); }, idle), 42);
+    EXPECT_EQ(m.run([] {}, idle), 0);
+}
+
+}  // namespace

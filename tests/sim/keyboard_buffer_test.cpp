@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/pc.h"
+#include "sim/keyboard.h"
+#include "sim/machine.h"
+#include "sim/memory.h"
+
+namespace {
+
+sim::ScriptedKey key(std::uint16_t word, double wait_seconds = 0)
+{
+    return {word, false, sim::from_seconds(wait_seconds)};
+}
+sim::ScriptedKey ctrl_break()
+{
+    return {0, true, 0};
+}
+
+int keys_in_buffer(sim::Machine& m)
+{
+    const int head = m.memory().read16(0x41A);
+    const int tail = m.memory().read16(0x41C);
+    return ((tail - head) / 2 + 16) % 16;
+}
+
+TEST(KeyboardBuffer, HoldsFifteenKeysAndPressesTheRestAsRoomAppears)
+{
+    sim::Machine m;
+    sim::KeyScript script;
+    for (int i = 0; i < 20; ++i)
+        script.push_back(key(static_cast<std::uint16_t>(0x1E00 | ('a' + i))));
+    m.keyboard().set_script(script);
+    m.spend(sim::ps_per_ms);
+    EXPECT_EQ(keys_in_buffer(m), 15);
+    EXPECT_EQ(m.memory().read16(0x480), 0x1E);
+    EXPECT_EQ(m.memory().read16(0x482), 0x3E);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(key_waiting());
+        EXPECT_EQ(key_read(), 0x1E00 | ('a' + i)) << i;
+    }
+    EXPECT_FALSE(key_waiting());
+    EXPECT_TRUE(m.keyboard().script_done());
+}
+
+TEST(KeyboardBuffer, StatusLeavesTheKeyAndExtendedKeysHaveCharacterZero)
+{
+    sim::Machine m;
+    m.keyboard().set_script({key(0x4800), key(0x1E41)});
+    m.spend(sim::ps_per_ms);
+    EXPECT_TRUE(key_waiting());
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(key_read(), 0x4800);
+    EXPECT_EQ(key_read(), 0x1E41);
+}
+
+int breaks = 0;
+int keys_at_break = -1;
+bool break_with_interrupts_on = true;
+void note_break()
+{
+    sim::Machine& m = sim::Machine::current();
+    ++breaks;
+    keys_at_break = keys_in_buffer(m);
+    break_with_interrupts_on = m.interrupts_enabled();
+}
+
+TEST(KeyboardBuffer, CtrlBreakEmptiesTheBufferCallsInterrupt1BhAndQueuesAZeroWord)
+{
+    sim::Machine m;
+    breaks = 0;
+    dos_set_vector(0x1B, handler_vector(note_break));
+    m.keyboard().set_script({key(0x1E61), key(0x3062), ctrl_break(), key(0x2E63)});
+    m.spend(sim::ps_per_ms);
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(keys_at_break, 0) << "the buffer is empty when 1Bh runs";
+    EXPECT_FALSE(break_with_interrupts_on);
+    EXPECT_EQ(m.memory().read8(0x471) & 0x80, 0x80);
+    EXPECT_EQ(key_read(), 0x0000);
+    EXPECT_EQ(key_read(), 0x2E63);
+}
+
+TEST(KeyboardBuffer, CtrlBreakWithTheBiosVectorOnlyQueuesTheZeroWord)
+{
+    sim::Machine m;
+    m.keyboard().set_script({key(0x1E61), ctrl_break()});
+    m.spend(sim::ps_per_ms);
+    EXPECT_EQ(key_read(), 0x0000);
+    EXPECT_FALSE(key_waiting());
+}
+
+TEST(KeyboardBuffer, WaitCountsFromWhenTheKeyBeforeWasTaken)
+{
+    sim::Machine m;
+    m.keyboard().set_script({key(0x1E61, 0.5), key(0x3062, 2.0), key(0x2E63)});
+    // The first waits from power-on: a blocked read returns at that exact moment.
+    EXPECT_EQ(key_read(), 0x1E61);
+    EXPECT_EQ(m.now(), sim::ps_per_second / 2);
+    m.spend(sim::ps_per_second);
+    EXPECT_FALSE(key_waiting()) << "b is held until two seconds after a was taken";
+    m.wait_until(sim::ps_per_second * 5 / 2 - 1);
+    EXPECT_FALSE(key_waiting());
+    m.spend(sim::port_access_cost);
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(key_read(), 0x3062);
+    EXPECT_EQ(key_read(), 0x2E63) << "no wait: pressed as soon as there is room";
+}
+
+TEST(KeyboardBuffer, KeysArriveAsAnInterruptHeldWhileInterruptsAreDisabled)
+{
+    sim::Machine m;
+    disable_interrupts();
+    m.keyboard().set_script({key(0x1E61)});
+    m.spend(10 * sim::ps_per_ms);
+    EXPECT_FALSE(key_waiting());
+    enable_interrupts();
+    EXPECT_TRUE(key_waiting());
+}
+
+TEST(KeyboardBuffer, KnowsWhenTheProgramWaitsInVain)
+{
+    struct Watch : sim::FrontEnd {
+        void on_frame(sim::Machine& machine, const sim::Frame*) override
+        {
+            if (machine.keyboard().waiting_in_vain()) machine.stop(124);
+        }
+    } watch;
+    sim::Machine m;
+    m.keyboard().set_script({key(0x1E61)});
+    const int code = m.run(
+        [] {
+            key_read();
+            dos_exit(key_read() == 0 ? 1 : 2);
+        },
+        watch);
+    EXPECT_EQ(code, 124);
+}
+
+}  // namespace
+
+namespace {
+
+// Int 16h 00h and 01h belong to the 84-key keyboard: F11 and F12 never reach a program.
+TEST(KeyboardBuffer, StandardFunctionsDropKeysOnlyAnEnhancedKeyboardHas)
+{
+    sim::Machine m;
+    m.keyboard().set_script({key(0x8500), key(0x8600), key(0x3B00), key(0x8500)});
+    m.spend(sim::ps_per_ms);
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(key_read(), 0x3B00);  // F1
+    EXPECT_FALSE(key_waiting());
+}
+
+}  // namespace
