@@ -43,7 +43,8 @@ SDL_Renderer* create_renderer(SDL_Window* window)
         is_software_opengl(renderer)) {
         SDL_DestroyRenderer(renderer);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
     }
     return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, 0);
 }
@@ -171,9 +172,14 @@ bool WindowDisplay::upload()
 
 void WindowDisplay::draw()
 {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const Rect rect = picture();
+    Size output{};
+    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+    const Rect rect = letterbox(output);
+    // Black bars only where the picture leaves room for them.
+    if (frame_texture_ == nullptr || rect.width != output.width || rect.height != output.height) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     if (frame_texture_ != nullptr && rect.width > 0) {
         const SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
         if (prescaled_ != nullptr) {

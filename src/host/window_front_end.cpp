@@ -71,7 +71,8 @@ void WindowFrontEnd::play_sound(sim::AdlibCard* card)
         listening_ = card;
         card->attach(*audio);
     }
-    if (listening_ != nullptr) card->flush();
+    if (listening_ == nullptr) return;
+    card->flush();
     audio->deliver();
 }
 

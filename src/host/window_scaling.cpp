@@ -67,15 +67,22 @@ void scale_nearest(const std::uint32_t* src, Size src_size, std::uint32_t* dst, 
     int made_from = -1;
     const std::uint32_t* made = nullptr;
     for (int y = 0; y < dst_size.height; ++y) {
-        const int from = static_cast<int>(static_cast<std::int64_t>(y) * src_size.height /
-                                          dst_size.height);
+        const int from =
+            static_cast<int>(static_cast<std::int64_t>(y) * src_size.height / dst_size.height);
         std::uint32_t* row = dst + static_cast<std::ptrdiff_t>(y) * dst_pitch;
         if (from == made_from) {
             std::memcpy(row, made, static_cast<std::size_t>(dst_size.width) * sizeof *row);
             continue;
         }
         const std::uint32_t* source = src + static_cast<std::ptrdiff_t>(from) * src_size.width;
-        for (int x = 0; x < dst_size.width; ++x) row[x] = source[column[static_cast<std::size_t>(x)]];
+        if (dst_size.width == 2 * src_size.width) {
+            // The common case (a 640-dot frame in a window of twice 640): a tight loop.
+            for (int x = 0; x < src_size.width; ++x) row[2 * x] = row[2 * x + 1] = source[x];
+        } else {
+            for (int x = 0; x < dst_size.width; ++x) {
+                row[x] = source[column[static_cast<std::size_t>(x)]];
+            }
+        }
         made_from = from;
         made = row;
     }

@@ -7,8 +7,8 @@
 namespace sim {
 
 struct Frame {
-    int width = 0;   // 640 in the 256-colour modes, 720 in 9-dot text mode
-    int height = 0;  // 400
+    int width = 0;                      // 640 in the 256-colour modes, 720 in 9-dot text mode
+    int height = 0;                     // 400
     std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row after row from the top left
 };
 

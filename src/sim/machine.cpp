@@ -36,32 +36,12 @@ constexpr std::uint32_t bda_midnight = 0x470;
 constexpr std::uint32_t bda_break_flag = 0x471;
 constexpr std::uint32_t ticks_per_day = 0x1800B0;
 constexpr std::uint32_t text_memory = 0xB8000;
-constexpr std::uint16_t status_port = 0x3DA;
-
-// Only the data ports of the miscellaneous output, sequencer and CRTC reach registers that
-// shape the beam's timing.
-bool may_retime(std::uint16_t port)
-{
-    return port == 0x3C2 || port == 0x3C5 || port == 0x3D5;
-}
 
 class IdleFrontEnd : public FrontEnd {
 public:
     void on_frame(Machine&, const Frame*) override {}
 };
 IdleFrontEnd idle_front_end;
-
-// The VGA's next change of 3DAh, when it can tell; else one picosecond on, which makes every
-// read a single step.
-template <typename V>
-picoseconds status_change_after(const V& vga, picoseconds after)
-{
-    if constexpr (requires { vga.next_status_change(after); }) {
-        return vga.next_status_change(after);
-    } else {
-        return after + 1;
-    }
-}
 
 }  // namespace
 
@@ -140,7 +120,7 @@ void Machine::power_on(const std::string& command)
     }
     video_bios().set_cursor(1, 0);
     memory().write8(text_memory + 2 * 80 + 1, 0x07);
-    next_retrace_ = vga().next_retrace_start(clock_.now);
+    schedule_retrace_after(clock_.now);
     refresh_next_event();
 }
 
@@ -205,9 +185,24 @@ void Machine::refresh_next_event()
         std::min({timer().next_tick(), keyboard().next_press_time(clock_.now), next_retrace_});
 }
 
+void Machine::schedule_retrace_after(picoseconds after)
+{
+    next_retrace_ = vga().next_retrace_start(after);
+    retrace_scheduled_at_ = after;
+    retrace_timing_ = vga().retimings();
+}
+
+// Asking the VGA again now would give the same answer: its timing has not moved since, and no
+// retrace start lies between the time asked about and now.
+bool Machine::retrace_schedule_holds() const
+{
+    return vga_->retimings() == retrace_timing_ && retrace_scheduled_at_ <= clock_.now &&
+           clock_.now < next_retrace_;
+}
+
 void Machine::reschedule_retrace()
 {
-    next_retrace_ = vga().next_retrace_start(clock_.now);
+    if (!retrace_schedule_holds()) schedule_retrace_after(clock_.now);
     refresh_next_event();
 }
 
@@ -257,10 +252,10 @@ void Machine::on_retrace()
     const picoseconds at = next_retrace_;
     // Changes made behind the machine's back (a test poking the VGA) may move the schedule.
     if (vga().next_retrace_start(at - 1) != at) {
-        next_retrace_ = vga().next_retrace_start(clock_.now);
+        schedule_retrace_after(clock_.now);
         return;
     }
-    next_retrace_ = vga().next_retrace_start(at);
+    schedule_retrace_after(at);
     refresh_next_event();
     // The VGA renders a frame that began with rendering on: certain when it was on throughout
     // the frame before.
@@ -414,67 +409,24 @@ std::uint8_t Machine::read_device(std::uint16_t port)
     }
 }
 
-void Machine::write_device(std::uint16_t port, std::uint8_t value)
+void Machine::write_other_device(std::uint16_t port, std::uint8_t value)
 {
-    switch (decoder_[port]) {
-        case Device::vga:
-            vga_->Vga::write_port(port, value);
-            if (may_retime(port)) reschedule_retrace();
-            break;
-        case Device::adlib:
-            devices_->adlib->AdlibCard::write_port(port, value);
-            break;
-        default:
-            break;
-    }
+    if (decoder_[port] == Device::adlib) devices_->adlib->AdlibCard::write_port(port, value);
 }
 
-std::uint8_t Machine::port_in(std::uint16_t port)
+std::uint8_t Machine::read_other_port(std::uint16_t port)
 {
-    if (port == status_port) return read_status();
     const std::uint8_t value = read_device(port);
-    if (port_log_) port_log_->push_back({clock_.now, port, value, false, false});
+    if (port_log_) log_access({clock_.now, port, value, false, false});
     repeating_status_read_ = false;
     spend(port_access_cost);
     return value;
-}
-
-std::uint8_t Machine::read_status()
-{
-    const std::uint8_t value = vga_->Vga::read_port(status_port);
-    if (port_log_) port_log_->push_back({clock_.now, status_port, value, false, false});
-    const picoseconds at = clock_.now;
-    if (repeating_status_read_ && value == last_status_ && fast_forward_) {
-        // Skip the reads that stepping would make before the value changes, or before the step
-        // that crosses the next event.
-        if (status_change_ <= at) status_change_ = status_change_after(*vga_, at);
-        const std::int64_t steps =
-            (std::min(status_change_, next_event_) - at - 1) / port_access_cost;
-        if (steps >= 1) {
-            clock_.now = at + steps * port_access_cost;
-            return value;
-        }
-    } else {
-        repeating_status_read_ = true;
-        last_status_ = value;
-        status_change_ = 0;
-    }
-    spend(port_access_cost);
-    return value;
-}
-
-void Machine::port_out(std::uint16_t port, std::uint8_t value)
-{
-    repeating_status_read_ = false;
-    write_device(port, value);
-    if (port_log_) port_log_->push_back({clock_.now, port, value, true, false});
-    spend(port_access_cost);
 }
 
 void Machine::port_out16(std::uint16_t port, std::uint16_t value)
 {
     repeating_status_read_ = false;
-    if (port_log_) port_log_->push_back({clock_.now, port, value, true, true});
+    if (port_log_) log_access({clock_.now, port, value, true, true});
     // Two bus cycles: the low byte, then the high byte to the next port.
     write_device(port, static_cast<std::uint8_t>(value));
     spend(port_access_cost);

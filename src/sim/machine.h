@@ -11,10 +11,10 @@
 #include "pc/pc.h"
 #include "sim/clock.h"
 #include "sim/front_end.h"
+#include "sim/vga.h"
 
 namespace sim {
 
-class Vga;
 class VideoBios;
 class Memory;
 class Keyboard;
@@ -93,8 +93,19 @@ public:
     const Frame& settle_frame();
 
     // The I/O bus; each access spends its cost. Reads of ports nobody answers give FFh.
-    std::uint8_t port_in(std::uint16_t port);
-    void port_out(std::uint16_t port, std::uint8_t value);
+    std::uint8_t port_in(std::uint16_t port)
+    {
+        if (port == status_port) return read_status();
+        return read_other_port(port);
+    }
+    void port_out(std::uint16_t port, std::uint8_t value)
+    {
+        repeating_status_read_ = false;
+        write_device(port, value);
+        if (port_log_) [[unlikely]]
+            log_access({clock_.now, port, value, true, false});
+        spend(port_access_cost);
+    }
     void port_out16(std::uint16_t port, std::uint16_t value);
     // Every port access from now on is appended to log (null: none).
     void set_port_log(std::vector<PortAccess>* log) { port_log_ = log; }
@@ -144,10 +155,48 @@ private:
     void bios_timer_interrupt();
     void bios_keyboard_interrupt();
     bool standard_key_waiting();
-    std::uint8_t read_status();
+    std::uint8_t read_status()
+    {
+        const std::uint8_t value = vga_->read_status();
+        if (port_log_) [[unlikely]]
+            log_access({clock_.now, status_port, value, false, false});
+        if (repeating_status_read_ && value == last_status_ && fast_forward_) {
+            if (skip_repeated_reads()) return value;
+        } else {
+            repeating_status_read_ = true;
+            last_status_ = value;
+            status_change_ = 0;
+        }
+        spend(port_access_cost);
+        return value;
+    }
+    // Moves the clock over the reads that stepping would make before the status changes, or
+    // before the step that crosses the next event; false when there are none to skip.
+    bool skip_repeated_reads()
+    {
+        const picoseconds at = clock_.now;
+        if (status_change_ <= at) status_change_ = vga_->next_status_change(at);
+        const std::int64_t steps =
+            (std::min(status_change_, next_event_) - at - 1) / port_access_cost;
+        if (steps < 1) return false;
+        clock_.now = at + steps * port_access_cost;
+        return true;
+    }
+    std::uint8_t read_other_port(std::uint16_t port);
     std::uint8_t read_device(std::uint16_t port);
-    void write_device(std::uint16_t port, std::uint8_t value);
+    void write_device(std::uint16_t port, std::uint8_t value)
+    {
+        if (decoder_[port] != Device::vga) return write_other_device(port, value);
+        vga_->Vga::write_port(port, value);
+        // Only the data ports of the miscellaneous output, sequencer and CRTC reach registers
+        // that shape the beam's timing.
+        if (port == 0x3C2 || port == 0x3C5 || port == 0x3D5) reschedule_retrace();
+    }
+    void write_other_device(std::uint16_t port, std::uint8_t value);
+    void log_access(const PortAccess& access) { port_log_->push_back(access); }
     void decode_ports();
+    void schedule_retrace_after(picoseconds after);
+    bool retrace_schedule_holds() const;
 
     static inline Machine* current_ = nullptr;
 
@@ -166,9 +215,14 @@ private:
     int handler_depth_ = 0;
     bool ended_ = false;
 
+    static constexpr std::uint16_t status_port = 0x3DA;
+
     // The soonest of the next tick, key press and retrace start.
     picoseconds next_event_ = 0;
     picoseconds next_retrace_ = 0;
+    // next_retrace_ is the first retrace start after this time, for the VGA timing of then.
+    picoseconds retrace_scheduled_at_ = 0;
+    std::uint64_t retrace_timing_ = 0;
     picoseconds last_retrace_ = 0;
     bool frame_pending_ = false;  // a retrace that fell inside an interrupt handler
     bool pending_frame_rendered_ = false;

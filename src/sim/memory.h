@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "sim/vga.h"
 
 namespace sim {
-
-class Vga;
 
 class Memory {
 public:
@@ -19,8 +18,21 @@ public:
         return (static_cast<std::uint32_t>(p.segment) << 4) + p.offset;
     }
 
-    std::uint8_t read8(std::uint32_t address) const;
-    void write8(std::uint32_t address, std::uint8_t value);
+    std::uint8_t read8(std::uint32_t address) const
+    {
+        address &= address_space - 1;  // the 8086's wrap at 1 MB
+        if (in_vga_window(address)) return vga_.read_memory(address - vga_window_start);
+        return bytes_[address];
+    }
+    void write8(std::uint32_t address, std::uint8_t value)
+    {
+        address &= address_space - 1;
+        if (in_vga_window(address)) {
+            vga_.write_memory(address - vga_window_start, value);
+        } else if (address < rom_start) {
+            bytes_[address] = value;
+        }
+    }
     std::uint16_t read16(std::uint32_t address) const;
     void write16(std::uint32_t address, std::uint16_t value);
 
@@ -28,6 +40,16 @@ public:
     void load(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count);
 
 private:
+    static constexpr std::uint32_t address_space = 0x100000;
+    static constexpr std::uint32_t vga_window_start = 0xA0000;
+    static constexpr std::uint32_t vga_window_end = 0xC0000;
+    static constexpr std::uint32_t rom_start = 0xC0000;
+
+    static bool in_vga_window(std::uint32_t address)
+    {
+        return address >= vga_window_start && address < vga_window_end;
+    }
+
     Vga& vga_;
     std::vector<std::uint8_t> bytes_;
 };

@@ -42,7 +42,7 @@ bool Vga::owns_port(std::uint16_t port)
 std::uint8_t Vga::read_port(std::uint16_t port)
 {
     catch_up();
-    if (port == 0x3DA) return input_status();  // by far the most frequent access
+    if (port == 0x3DA) return read_status();
     switch (port) {
         case 0x3C0:
             return attribute_index_;
@@ -159,6 +159,7 @@ void Vga::write_graphics(std::uint8_t value)
     if (index >= graphics_count) return;
     graphics_[index] = value;
     update_write_path();
+    if (index == 6) update_window();
 }
 
 void Vga::write_crtc(std::uint8_t value)
@@ -206,6 +207,7 @@ void Vga::load_registers(const RegisterSet& set)
     attribute_data_next_ = false;
     colours_dirty_ = true;
     update_write_path();
+    update_window();
     retime();
 }
 

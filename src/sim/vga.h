@@ -22,6 +22,13 @@ public:
     static bool owns_port(std::uint16_t port);
     std::uint8_t read_port(std::uint16_t port) override;
     void write_port(std::uint16_t port, std::uint8_t value) override;
+    // A read of 3DAh (input status 1), the hot path of every poll loop.
+    std::uint8_t read_status()
+    {
+        catch_up();
+        attribute_data_next_ = false;  // the read resets the 3C0h flip-flop
+        return clock_.now >= display_end_at_ ? line_status_ | display_not_enabled : line_status_;
+    }
 
     // Processor access to the window A0000h-BFFFFh (offset from A0000h), through the
     // sequencer's and graphics controller's addressing (chain-4, odd/even, map mask).
@@ -33,6 +40,8 @@ public:
     // The first moment after `after` at which bit 0 or bit 3 of 3DAh can change (exact for the
     // current timing), so that a poll loop can skip the reads that would all read the same.
     picoseconds next_status_change(picoseconds after) const;
+    // How many times the beam's timing has been derived anew (each may move every future line).
+    std::uint64_t retimings() const { return retimings_; }
     // Brings the beam up to clock.now: latches, and scans out the lines it passed if rendering.
     // The VGA also does this itself before any change of its state.
     void catch_up()
@@ -63,6 +72,9 @@ public:
     std::uint64_t frame_count() const { return frame_count_; }
 
 private:
+    static constexpr std::uint8_t display_not_enabled = 0x01;  // 3DAh bit 0
+    static constexpr std::uint8_t vertical_retrace = 0x08;     // 3DAh bit 3
+
     // Beam timing, derived from the registers whenever one that shapes it changes.
     struct Timing {
         picoseconds line_whole = 0;       // whole picoseconds of one line
@@ -84,9 +96,9 @@ private:
     void write_graphics(std::uint8_t value);
     void write_dac_data(std::uint8_t value);
     std::uint8_t read_dac_data();
-    std::uint8_t input_status();
 
     // vga_memory.cpp: processor addressing
+    void update_window();
     bool window_offset(std::uint32_t offset, std::uint32_t& plane_offset) const;
     void write_planes(std::uint32_t address, unsigned planes, std::uint8_t value);
     std::uint8_t combine(int plane, std::uint8_t value) const;
@@ -134,6 +146,8 @@ private:
     std::uint8_t attribute_index_ = 0;  // bit 5: palette address source (picture on)
     bool attribute_data_next_ = false;  // the 3C0h flip-flop
     bool plain_writes_ = true;          // write mode 0 without set/reset, rotate, logic or mask
+    std::uint32_t window_start_ = 0;    // the processor window, from A0000h
+    std::uint32_t window_size_ = 0x20000;
 
     std::array<std::array<std::uint8_t, 3>, 256> dac_{};
     std::uint8_t dac_mask_ = 0xFF;
@@ -152,6 +166,8 @@ private:
     std::int64_t remainder_ = 0;  // line_number_ * line_remainder mod clock_hz
     picoseconds line_start_ = 0;
     picoseconds next_line_start_ = 0;
+    picoseconds display_end_at_ = 0;  // when display enable ends on this line
+    std::uint64_t retimings_ = 0;
     int line_ = 0;                  // line of the frame the beam is on
     std::uint8_t line_status_ = 0;  // 3DAh bits that hold for the whole line
     std::uint16_t latched_start_ = 0;

@@ -16,8 +16,6 @@ constexpr std::int64_t dot_clock_25mhz = 25'175'000;
 constexpr std::int64_t dot_clock_28mhz = 28'322'000;
 constexpr int horizontal_total_extra = 5;  // CRTC 00h counts characters minus five
 constexpr int vertical_total_extra = 2;    // CRTC 06h counts lines minus two
-constexpr std::uint8_t display_not_enabled = 0x01;
-constexpr std::uint8_t vertical_retrace = 0x08;
 
 int ten_bits(std::uint8_t low, std::uint8_t overflow, int bit8, int bit9)
 {
@@ -56,6 +54,8 @@ void Vga::retime()
     line_number_ = 0;
     remainder_ = 0;
     next_line_start_ = line_start_ + t.line_whole;
+    display_end_at_ = line_start_ + t.display_end;
+    ++retimings_;
     update_line_status();
 }
 
@@ -84,15 +84,20 @@ picoseconds Vga::next_retrace_start(picoseconds after) const
 
 picoseconds Vga::next_status_change(picoseconds after) const
 {
+    // The beam's own line needs no division: its start and end are known.
     const bool this_line = after >= line_start_ && after < next_line_start_;
     const std::int64_t k = this_line ? line_number_ : line_index_at(after);
     const int total = timing_.total_lines;
-    const int line = static_cast<int>((anchor_line_ + k) % total);
+    const int line = this_line ? line_ : static_cast<int>((anchor_line_ + k) % total);
+    const auto start_of = [&](std::int64_t lines_on) {
+        return this_line && lines_on == 1 ? next_line_start_ : line_time(k + lines_on);
+    };
     if (line < timing_.display_lines) {
-        const picoseconds display_end = line_time(k) + timing_.display_end;
+        const picoseconds display_end =
+            this_line ? display_end_at_ : line_time(k) + timing_.display_end;
         if (after < display_end) return display_end;
         const bool next_shows = line + 1 < timing_.display_lines || line + 1 == total;
-        if (next_shows || timing_.retrace_start < timing_.display_lines) return line_time(k + 1);
+        if (next_shows || timing_.retrace_start < timing_.display_lines) return start_of(1);
     }
     // Below the picture only the retrace edges and the next frame's first line change it.
     int next = total;
@@ -101,7 +106,7 @@ picoseconds Vga::next_status_change(picoseconds after) const
     } else if (line < timing_.retrace_end) {
         next = std::min(timing_.retrace_end, total);
     }
-    return line_time(k + (next - line));
+    return start_of(next - line);
 }
 
 void Vga::set_rendering(bool on)
@@ -130,6 +135,7 @@ void Vga::skip_ahead(picoseconds now)
     remainder_ = k * timing_.line_remainder % timing_.clock_hz;
     line_start_ = line_time(k);
     next_line_start_ = line_time(k + 1);
+    display_end_at_ = line_start_ + timing_.display_end;
     line_ = static_cast<int>((anchor_line_ + k) % total);
     update_line_status();
 }
@@ -142,6 +148,7 @@ void Vga::step_line()
     if (remainder_ >= timing_.clock_hz) remainder_ -= timing_.clock_hz;
     const bool carry = remainder_ + timing_.line_remainder >= timing_.clock_hz;
     next_line_start_ = line_start_ + timing_.line_whole + (carry ? 1 : 0);
+    display_end_at_ = line_start_ + timing_.display_end;
     if (++line_ >= timing_.total_lines) line_ = 0;
     begin_line();
 }
@@ -186,14 +193,6 @@ void Vga::begin_retrace()
     if (!scanning_frame_) return;
     std::swap(frame_, work_);
     scanning_frame_ = false;
-}
-
-std::uint8_t Vga::input_status()
-{
-    attribute_data_next_ = false;
-    std::uint8_t status = line_status_;
-    if (clock_.now - line_start_ >= timing_.display_end) status |= display_not_enabled;
-    return status;
 }
 
 }  // namespace sim

@@ -5,7 +5,10 @@
 // what the display would show). Odd/even puts even offsets in plane 0 (and 2), odd offsets in
 // plane 1 (and 3), at plane address o & FFFEh. Otherwise the map mask chooses the planes
 // written and read map select the plane read, at plane address o.
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "sim/vga.h"
 
@@ -17,28 +20,40 @@ constexpr std::uint8_t odd_even_off = 0x04;   // sequencer 04h
 constexpr std::uint8_t host_odd_even = 0x10;  // graphics 05h
 constexpr std::uint8_t read_mode_1 = 0x08;    // graphics 05h
 
+// For each set of planes, the bytes of an interleaved address that belong to them.
+constexpr std::array<std::uint32_t, 16> make_plane_lanes()
+{
+    std::array<std::uint32_t, 16> lanes{};
+    for (unsigned planes = 0; planes < 16; ++planes) {
+        std::array<std::uint8_t, 4> bytes{};
+        for (unsigned p = 0; p < 4; ++p) bytes[p] = (planes >> p & 1) ? 0xFF : 0x00;
+        lanes[planes] = std::bit_cast<std::uint32_t>(bytes);
+    }
+    return lanes;
+}
+constexpr std::array<std::uint32_t, 16> plane_lanes = make_plane_lanes();
+
 std::uint8_t rotate_right(std::uint8_t v, int n)
 {
     return static_cast<std::uint8_t>((v >> n) | (v << ((8 - n) & 7)));
 }
 }  // namespace
 
+// Graphics 06h maps the planes at A0000h (128 or 64 KB), B0000h or B8000h (32 KB).
+void Vga::update_window()
+{
+    constexpr std::uint32_t starts[4] = {0, 0, 0x10000, 0x18000};
+    constexpr std::uint32_t sizes[4] = {0x20000, 0x10000, 0x8000, 0x8000};
+    const int map = (graphics_[6] >> 2) & 3;
+    window_start_ = starts[map];
+    window_size_ = sizes[map];
+}
+
 bool Vga::window_offset(std::uint32_t offset, std::uint32_t& plane_offset) const
 {
-    switch ((graphics_[6] >> 2) & 3) {
-        case 0:
-            plane_offset = offset & 0xFFFF;
-            return offset < 0x20000;  // A0000h, 128 KB
-        case 1:
-            plane_offset = offset;
-            return offset < 0x10000;  // A0000h, 64 KB
-        case 2:
-            plane_offset = offset - 0x10000;
-            return offset >= 0x10000 && offset < 0x18000;
-        default:
-            plane_offset = offset - 0x18000;
-            return offset >= 0x18000 && offset < 0x20000;
-    }
+    const std::uint32_t relative = offset - window_start_;  // wraps to far out below the start
+    plane_offset = relative & 0xFFFF;
+    return relative < window_size_;
 }
 
 std::uint8_t Vga::read_memory(std::uint32_t offset)
@@ -87,8 +102,17 @@ void Vga::write_memory(std::uint32_t offset, std::uint8_t value)
 void Vga::write_planes(std::uint32_t address, unsigned planes, std::uint8_t value)
 {
     std::uint8_t* bytes = &memory_[4 * std::size_t{address}];
+    if (plain_writes_) {
+        // All four planes of the address at once: the value in the lanes of the planes chosen.
+        const std::uint32_t lanes = plane_lanes[planes & 0x0F];
+        std::uint32_t word = 0;
+        std::memcpy(&word, bytes, 4);
+        word = (word & ~lanes) | (value * 0x01010101u & lanes);
+        std::memcpy(bytes, &word, 4);
+        return;
+    }
     for (int p = 0; p < 4; ++p) {
-        if (planes & (1u << p)) bytes[p] = plain_writes_ ? value : combine(p, value);
+        if (planes & (1u << p)) bytes[p] = combine(p, value);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +116,35 @@ std::optional<ImageSize> png_size(const fs::path& file)
         return value;
     };
     return ImageSize{big_endian(16), big_endian(20)};
+}
+
+Picture read_picture(const fs::path& file)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Picture picture;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) {
+        ADD_FAILURE() << file << ": " << image.message;
+        return picture;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+        ADD_FAILURE() << file << ": " << image.message;
+        return picture;
+    }
+    picture.width = int(image.width);
+    picture.height = int(image.height);
+    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+        picture.dots.push_back(std::uint32_t(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+    }
+    return picture;
+}
+
+std::uint32_t rgb8(int r, int g, int b)
+{
+    auto c = [](int v) { return std::uint32_t((v * 255 + 31) / 63); };
+    return c(r) << 16 | c(g) << 8 | c(b);
 }
 
 std::vector<std::string> lines(const std::string& text)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -56,6 +57,19 @@ struct ImageSize {
 };
 // The size a PNG file says it has; nothing if it is no PNG.
 std::optional<ImageSize> png_size(const std::filesystem::path& file);
+
+// A saved frame, 0xRRGGBB per dot.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> dots;
+    std::uint32_t at(int x, int y) const { return dots[std::size_t(y) * width + x]; }
+};
+// The frame in a PNG file; a test failure and an empty picture if it cannot be read.
+Picture read_picture(const std::filesystem::path& file);
+
+// A DAC colour of 6-bit components as a saved frame shows it.
+std::uint32_t rgb8(int r, int g, int b);
 
 // Text split at line feeds (a last line feed ends the last line).
 std::vector<std::string> lines(const std::string& text);

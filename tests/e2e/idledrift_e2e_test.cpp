@@ -1,6 +1,5 @@
 // idledrift as a user runs it: the exit texts, the exit codes, and the pictures it shows.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,42 +56,9 @@ TEST(IdledriftRun, CtrlBreakEndsAfterTheFirstLineWithExitCode255)
     expect_screen(run.out, {exit_texts[0], "^C"});
 }
 
-// A saved frame, 0xRRGGBB per dot.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> dots;
-    std::uint32_t at(int x, int y) const { return dots[std::size_t(y) * width + x]; }
-};
-
-Picture read_picture(const std::filesystem::path& file)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    Picture picture;
-    if (!png_image_begin_read_from_file(&image, file.c_str())) {
-        ADD_FAILURE() << file << ": " << image.message;
-        return picture;
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-        ADD_FAILURE() << file << ": " << image.message;
-        return picture;
-    }
-    picture.width = int(image.width);
-    picture.height = int(image.height);
-    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-        picture.dots.push_back(std::uint32_t(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
-    }
-    return picture;
-}
-
-std::uint32_t rgb8(int r, int g, int b)
-{
-    auto c = [](int v) { return std::uint32_t((v * 255 + 31) / 63); };
-    return c(r) << 16 | c(g) << 8 | c(b);
-}
+using e2e::Picture;
+using e2e::read_picture;
+using e2e::rgb8;
 
 // The background of scan line s under a band of this level and tint: each value for three lines.
 std::uint32_t band_colour(int s, int level, int tint)

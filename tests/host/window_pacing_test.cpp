@@ -1,9 +1,10 @@
+#include "host/window_pacing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "host/audio_output.h"
-#include "host/window_pacing.h"
 
 namespace host {
 namespace {
@@ -70,9 +71,9 @@ TEST(WindowPacing, PresentsAtMostOncePerRefreshWithoutDelayingTheSimulation)
     const int at_60 = presents_in_a_second(16'666'667, ms / 2);
     EXPECT_GE(at_60, 55);
     EXPECT_LE(at_60, 60);
-    EXPECT_EQ(presents_in_a_second(8'333'333, ms / 2), 71);   // 120 Hz: every frame
-    EXPECT_EQ(presents_in_a_second(6'944'444, 2 * ms), 71);   // 144 Hz
-    EXPECT_EQ(presents_in_a_second(0, ms), 71);               // refresh unknown: every frame
+    EXPECT_EQ(presents_in_a_second(8'333'333, ms / 2), 71);  // 120 Hz: every frame
+    EXPECT_EQ(presents_in_a_second(6'944'444, 2 * ms), 71);  // 144 Hz
+    EXPECT_EQ(presents_in_a_second(0, ms), 71);              // refresh unknown: every frame
 }
 
 TEST(WindowPacing, ALateRunStillShowsAPictureNowAndThen)

@@ -1,10 +1,11 @@
+#include "host/window_scaling.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
-#include "host/window_scaling.h"
 #include "host/window_screenshot.h"
 
 namespace host {
@@ -50,6 +51,10 @@ TEST(WindowScaling, NearestScalingRepeatsEachDotAndLine)
         const std::vector<std::uint32_t> row(dst.begin() + y * 8, dst.begin() + y * 8 + 8);
         EXPECT_EQ(row, y < 3 ? top : bottom) << "row " << y;
     }
+    // A width that is no multiple: 3 dots into 4 columns.
+    std::vector<std::uint32_t> narrow(4 * 2);
+    scale_nearest(src.data(), {3, 2}, narrow.data(), 4, {4, 2});
+    EXPECT_EQ(narrow, (std::vector<std::uint32_t>{1, 1, 2, 3, 4, 4, 5, 6}));
 }
 
 TEST(WindowScreenshot, NamesCountUpPastTheFilesThere)

@@ -147,6 +147,7 @@ HEADER = """\
 // licensed under the SIL Open Font License, Version 1.1 (full text in tools/make_font/OFL.txt).
 // This table is a modified version of that font and is not named after it. Codes 0 and 32
 // are blank and 219 a full block by construction. Do not edit: regenerate.
+// clang-format off
 #include "sim/rom_font.h"
 
 namespace sim {

@@ -1,0 +1,113 @@
+// joinform's failures to write its application file: a folder in the way, a full disk, a
+// write-protected disk. Each ends the run with the numbered report while the planar mode stays.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string credit_line = "Zuzad Joinform v1.0 - Coded By Doza Rodevu [zuzad]";
+
+// A small file system of its own on a folder, gone again with this object.
+class TmpfsMount {
+public:
+    explicit TmpfsMount(const fs::path& at, const std::string& options) : at_(at)
+    {
+        if (mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+            error_ = std::strerror(errno);
+        }
+    }
+    ~TmpfsMount()
+    {
+        if (error_.empty()) umount2(at_.c_str(), MNT_DETACH);
+    }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+    // Why the mount failed; empty when it is in place.
+    const std::string& error() const { return error_; }
+
+private:
+    fs::path at_;
+    std::string error_;
+};
+
+// A whole run with some answers typed, in a folder of the harness or the given --dir.
+e2e::RunResult run_to_the_file(const e2e::RunSetup& setup, const std::string& directory = ".")
+{
+    return e2e::run_program("joinform",
+                            {"--headless", "--no-sound-card", "--time-limit", "60", "--keys",
+                             "abc{Enter*7}essay{Enter*8}", "--dir", directory, "--text-dump",
+                             "screen.txt", "--screenshot", "end.png"},
+                            setup);
+}
+
+void expect_failed_write(const e2e::RunResult& run, int error)
+{
+    EXPECT_EQ(run.exit_code, error) << run.err;
+    const std::regex report("Runtime error " + std::to_string(error) +
+                            " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+    EXPECT_TRUE(std::regex_match(run.out, report)) << run.out;
+    EXPECT_EQ(run.file("screen.txt").find(credit_line), std::string::npos);
+    // The planar mode stays on show, faded out.
+    EXPECT_EQ(e2e::png_size(run.dir() / "end.png"), (e2e::ImageSize{640, 400}));
+    const e2e::Picture end = e2e::read_picture(run.dir() / "end.png");
+    int lit = 0;
+    for (const std::uint32_t dot : end.dots) lit += dot != 0;
+    EXPECT_EQ(lit, 0);
+}
+
+TEST(JoinformFailures, AFolderNamedLikeTheFileIsError5)
+{
+    e2e::RunSetup setup;
+    setup.prepare = [](const fs::path& folder) { fs::create_directory(folder / "zuzad!.app"); };
+    const e2e::RunResult run = run_to_the_file(setup);
+    expect_failed_write(run, 5);
+    EXPECT_TRUE(fs::is_directory(run.dir() / "zuzad!.app"));
+}
+
+struct DiskCase {
+    const char* name;
+    std::string options;  // of the tmpfs mount
+    bool fill;            // take up all of its room before the run
+    int error;
+};
+
+TEST(JoinformFailures, AFullDiskIs101AndAWriteProtectedOne150)
+{
+    const DiskCase cases[] = {
+        {"full", "size=4k", true, 101},
+        {"write-protected", "size=64k,ro", false, 150},
+    };
+    for (const DiskCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const e2e::TempFolder disk;
+        const TmpfsMount mounted(disk.path(), c.options);
+        if (!mounted.error().empty()) {
+            GTEST_SKIP() << "cannot mount a tmpfs here (" << mounted.error() << ")";
+        }
+        if (c.fill) {
+            std::ofstream(disk.path() / "filler", std::ios::binary) << std::string(4096, '#');
+            ASSERT_EQ(fs::file_size(disk.path() / "filler"), 4096u);
+        }
+        const e2e::RunResult run = run_to_the_file({}, disk.path().string());
+        expect_failed_write(run, c.error);
+        // Created on the full disk, with nothing in it; never created on the protected one.
+        EXPECT_EQ(fs::exists(disk.path() / "zuzad!.app"), c.fill);
+        if (c.fill) {
+            EXPECT_EQ(fs::file_size(disk.path() / "zuzad!.app"), 0u);
+        }
+    }
+}
+
+}  // namespace
