@@ -1,9 +1,9 @@
 #include "common/retrace.h"
 
+#include "common/vga_ports.h"
 #include "pc/pc.h"
 
 namespace {
-constexpr std::uint16_t input_status_1 = 0x3DA;
 constexpr std::uint8_t vertical_retrace = 0x08;
 }  // namespace
 

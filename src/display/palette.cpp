@@ -1,15 +1,13 @@
 #include "display/palette.h"
 
 #include "common/retrace.h"
+#include "common/vga_ports.h"
 #include "pc/pc.h"
 
 std::uint8_t saved_palette[768];
 
 namespace {
 
-constexpr std::uint16_t dac_read_index = 0x3C7;
-constexpr std::uint16_t dac_write_index = 0x3C8;
-constexpr std::uint16_t dac_data = 0x3C9;
 constexpr int entries = 256;
 
 struct colour {

@@ -1,18 +1,12 @@
 #include "display/planar_mode.h"
 
 #include "common/retrace.h"
+#include "common/vga_ports.h"
 #include "pc/pc.h"
 
 namespace {
 
 constexpr std::uint16_t video_segment = 0xA000;
-constexpr std::uint16_t sequencer_index = 0x3C4;
-constexpr std::uint16_t sequencer_data = 0x3C5;
-constexpr std::uint16_t misc_output = 0x3C2;
-constexpr std::uint16_t crtc_index = 0x3D4;
-constexpr std::uint16_t crtc_data = 0x3D5;
-constexpr std::uint16_t attribute_port = 0x3C0;
-constexpr std::uint16_t input_status_1 = 0x3DA;
 constexpr std::uint8_t map_mask = 0x02;
 
 void set_crtc(std::uint8_t index, std::uint8_t value)

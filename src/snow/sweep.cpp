@@ -1,5 +1,6 @@
 #include "snow/sweep.h"
 
+#include "common/vga_ports.h"
 #include "pc/pc.h"
 
 std::int16_t sweep_level;
@@ -8,9 +9,6 @@ std::uint16_t sweep_tint;
 
 namespace {
 
-constexpr std::uint16_t dac_write_index = 0x3C8;
-constexpr std::uint16_t dac_data = 0x3C9;
-constexpr std::uint16_t input_status_1 = 0x3DA;
 constexpr std::uint8_t display_disabled = 0x01;
 constexpr int waits_per_value = 3;
 
