@@ -414,6 +414,11 @@ void Machine::write_other_device(std::uint16_t port, std::uint8_t value)
     if (decoder_[port] == Device::adlib) devices_->adlib->AdlibCard::write_port(port, value);
 }
 
+void Machine::log_access(const PortAccess& access)
+{
+    port_log_->push_back(access);
+}
+
 std::uint8_t Machine::read_other_port(std::uint16_t port)
 {
     const std::uint8_t value = read_device(port);

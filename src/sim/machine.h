@@ -157,7 +157,7 @@ private:
     bool standard_key_waiting();
     std::uint8_t read_status()
     {
-        const std::uint8_t value = vga_->read_status();
+        const std::uint8_t value = vga_->read_status_at(clock_.now);
         if (port_log_) [[unlikely]]
             log_access({clock_.now, status_port, value, false, false});
         if (repeating_status_read_ && value == last_status_ && fast_forward_) {
@@ -193,7 +193,7 @@ private:
         if (port == 0x3C2 || port == 0x3C5 || port == 0x3D5) reschedule_retrace();
     }
     void write_other_device(std::uint16_t port, std::uint8_t value);
-    void log_access(const PortAccess& access) { port_log_->push_back(access); }
+    void log_access(const PortAccess& access);  // out of line: keeps the hot paths lean
     void decode_ports();
     void schedule_retrace_after(picoseconds after);
     bool retrace_schedule_holds() const;

@@ -23,11 +23,13 @@ public:
     std::uint8_t read_port(std::uint16_t port) override;
     void write_port(std::uint16_t port, std::uint8_t value) override;
     // A read of 3DAh (input status 1), the hot path of every poll loop.
-    std::uint8_t read_status()
+    std::uint8_t read_status() { return read_status_at(clock_.now); }
+    // The same, for a caller that holds the clock's time already (now must be clock.now).
+    std::uint8_t read_status_at(picoseconds now)
     {
-        catch_up();
+        if (now >= next_line_start_) advance_to(now);
         attribute_data_next_ = false;  // the read resets the 3C0h flip-flop
-        return clock_.now >= display_end_at_ ? line_status_ | display_not_enabled : line_status_;
+        return now >= display_end_at_ ? line_status_ | display_not_enabled : line_status_;
     }
 
     // Processor access to the window A0000h-BFFFFh (offset from A0000h), through the
@@ -39,7 +41,15 @@ public:
     picoseconds next_retrace_start(picoseconds after) const;
     // The first moment after `after` at which bit 0 or bit 3 of 3DAh can change (exact for the
     // current timing), so that a poll loop can skip the reads that would all read the same.
-    picoseconds next_status_change(picoseconds after) const;
+    picoseconds next_status_change(picoseconds after) const
+    {
+        // The edges of the beam's own line are known without arithmetic.
+        if (after >= line_start_ && after < next_line_start_ && line_ < timing_.display_lines) {
+            if (after < display_end_at_) return display_end_at_;
+            if (status_changes_at_next_line_) return next_line_start_;
+        }
+        return next_status_change_from(after);
+    }
     // How many times the beam's timing has been derived anew (each may move every future line).
     std::uint64_t retimings() const { return retimings_; }
     // Brings the beam up to clock.now: latches, and scans out the lines it passed if rendering.
@@ -110,6 +120,8 @@ private:
     void skip_ahead(picoseconds now);
     void step_line();
     void update_line_status();
+    picoseconds next_status_change_from(picoseconds after) const;
+    bool changes_at_next_line(int line) const;
     void begin_line();
     void begin_frame();
     void begin_retrace();
@@ -168,8 +180,9 @@ private:
     picoseconds next_line_start_ = 0;
     picoseconds display_end_at_ = 0;  // when display enable ends on this line
     std::uint64_t retimings_ = 0;
-    int line_ = 0;                  // line of the frame the beam is on
-    std::uint8_t line_status_ = 0;  // 3DAh bits that hold for the whole line
+    int line_ = 0;                              // line of the frame the beam is on
+    std::uint8_t line_status_ = 0;              // 3DAh bits that hold for the whole line
+    bool status_changes_at_next_line_ = false;  // once display enable has ended on this line
     std::uint16_t latched_start_ = 0;
     std::uint64_t frame_count_ = 0;
 

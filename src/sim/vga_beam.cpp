@@ -82,7 +82,7 @@ picoseconds Vga::next_retrace_start(picoseconds after) const
     return line_time(retrace);
 }
 
-picoseconds Vga::next_status_change(picoseconds after) const
+picoseconds Vga::next_status_change_from(picoseconds after) const
 {
     // The beam's own line needs no division: its start and end are known.
     const bool this_line = after >= line_start_ && after < next_line_start_;
@@ -96,8 +96,7 @@ picoseconds Vga::next_status_change(picoseconds after) const
         const picoseconds display_end =
             this_line ? display_end_at_ : line_time(k) + timing_.display_end;
         if (after < display_end) return display_end;
-        const bool next_shows = line + 1 < timing_.display_lines || line + 1 == total;
-        if (next_shows || timing_.retrace_start < timing_.display_lines) return start_of(1);
+        if (changes_at_next_line(line)) return start_of(1);
     }
     // Below the picture only the retrace edges and the next frame's first line change it.
     int next = total;
@@ -153,8 +152,17 @@ void Vga::step_line()
     begin_line();
 }
 
+// Whether, after display enable ends on a displayed line, 3DAh can change at the next line's
+// start (else not before the retrace).
+bool Vga::changes_at_next_line(int line) const
+{
+    const bool next_shows = line + 1 < timing_.display_lines || line + 1 == timing_.total_lines;
+    return next_shows || timing_.retrace_start < timing_.display_lines;
+}
+
 void Vga::update_line_status()
 {
+    status_changes_at_next_line_ = changes_at_next_line(line_);
     line_status_ = 0;
     if (line_ >= timing_.display_lines) line_status_ |= display_not_enabled;
     if (line_ >= timing_.retrace_start && line_ < timing_.retrace_end) {
