@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace host {
 namespace {
@@ -45,6 +46,12 @@ int AudioQueueControl::adjust(int queued, int incoming)
 std::unique_ptr<AudioOutput> AudioOutput::open()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    // SDL's stand-ins for a missing device (a file, nothing at all) only when asked for by name.
+    const std::string_view driver = SDL_GetCurrentAudioDriver();
+    if ((driver == "disk" || driver == "dummy") && SDL_getenv("SDL_AUDIODRIVER") == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
     SDL_AudioSpec want{};
     want.freq = wanted_rate;
     want.format = AUDIO_S16SYS;

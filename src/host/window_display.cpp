@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace host {
 namespace {
@@ -49,12 +50,26 @@ SDL_Renderer* create_renderer(SDL_Window* window)
     return renderer != nullptr ? renderer : SDL_CreateRenderer(window, -1, 0);
 }
 
+// Without a display SDL falls back on drivers that show nothing; only a user who asks for one
+// by name gets it.
+bool real_display()
+{
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    const bool stand_in = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+    return !stand_in || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<WindowDisplay> WindowDisplay::open(const WindowOptions& options, std::string& error)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    if (!real_display()) {
+        error = "no display found";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     const int scale = options.scale > 0 ? options.scale : default_scale(desktop_usable_size(0));
