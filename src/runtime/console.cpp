@@ -43,13 +43,7 @@ void scroll_up()
     }
 }
 
-// The cursor lives in the BIOS; it is read before and put back after every piece of output.
-struct cursor {
-    std::uint8_t row;
-    std::uint8_t column;
-};
-
-void advance_line(cursor& at)
+void advance_line(cursor_position& at)
 {
     if (at.row + 1 < rows) {
         ++at.row;
@@ -58,7 +52,7 @@ void advance_line(cursor& at)
     }
 }
 
-void put_character(cursor& at, std::uint8_t character)
+void put_character(cursor_position& at, std::uint8_t character)
 {
     if (character == carriage_return) {
         at.column = 0;
@@ -73,15 +67,10 @@ void put_character(cursor& at, std::uint8_t character)
     }
 }
 
-cursor read_cursor()
-{
-    const cursor_position position = video_get_cursor();
-    return cursor{position.row, position.column};
-}
-
+// The cursor lives in the BIOS; it is read before and put back after every piece of output.
 void put_characters(const std::uint8_t* characters, std::uint16_t count)
 {
-    cursor at = read_cursor();
+    cursor_position at = video_get_cursor();
     for (std::uint16_t i = 0; i < count; ++i) {
         put_character(at, characters[i]);
     }

@@ -48,7 +48,7 @@ void move_flake(flake& f)
     } else if (f.colour >= 13 && f.colour <= 15) {
         f.x -= 1;
     }
-    bool lands = get_pixel(f.x, f.y) != 0 || f.y > ground_row;
+    const bool lands = get_pixel(f.x, f.y) != 0 || f.y > ground_row;
     if (!lands) return;
     put_pixel(static_cast<std::int16_t>(f.x - 1), static_cast<std::int16_t>(f.y - 1),
               static_cast<std::uint8_t>(f.colour));

@@ -121,6 +121,60 @@ TEST_F(Palette, FadeOutTakesSixtyStepsDown)
     EXPECT_EQ(first_step_reads.back(), 0);
 }
 
+// The DAC accesses of one pass over the entries, up to the first retrace wait, as
+// (port, the entry for an index write or else 0, write) triples.
+std::vector<std::array<int, 3>> first_pass(const std::vector<sim::PortAccess>& log)
+{
+    std::vector<std::array<int, 3>> pass;
+    for (const sim::PortAccess& a : log) {
+        if (a.port == 0x3DA) break;
+        pass.push_back({a.port, a.port == 0x3C9 ? 0 : a.value, a.write});
+    }
+    return pass;
+}
+
+// What one entry's accesses must be: the read index and three reads, the write index and
+// three writes, either part alone where the operation only reads or only writes.
+void expect_entry(std::vector<std::array<int, 3>>& expected, int entry, bool reads, bool writes)
+{
+    if (reads) {
+        expected.push_back({0x3C7, entry, true});
+        for (int c = 0; c < 3; ++c) expected.push_back({0x3C9, 0, false});
+    }
+    if (writes) {
+        expected.push_back({0x3C8, entry, true});
+        for (int c = 0; c < 3; ++c) expected.push_back({0x3C9, 0, true});
+    }
+}
+
+TEST_F(Palette, EveryEntryIsAddressedAfreshInItsOrder)
+{
+    struct pass_case {
+        const char* name;
+        void (*operation)();
+        bool downwards;
+        bool reads;
+        bool writes;
+    };
+    const pass_case cases[] = {
+        {"capture", capture_palette, false, true, false},
+        {"black", black_palette, false, false, true},
+        {"fade in", fade_in, false, true, true},
+        {"fade out", fade_out, true, true, true},
+    };
+    for (const pass_case& c : cases) {
+        std::vector<sim::PortAccess> log;
+        m.set_port_log(&log);
+        c.operation();
+        m.set_port_log(nullptr);
+        std::vector<std::array<int, 3>> expected;
+        for (int i = 0; i < 256; ++i) {
+            expect_entry(expected, c.downwards ? 255 - i : i, c.reads, c.writes);
+        }
+        EXPECT_EQ(first_pass(log), expected) << c.name;
+    }
+}
+
 TEST_F(Palette, FadeOutOverTheTextScreenChangesOnlyTheDac)
 {
     video_set_mode(0x03);

@@ -87,6 +87,9 @@ TEST_F(FieldEditor, KeysBuildTheAnswer)
         {"extended key", key(up) + typed("\n"), 31, std::string("\0H", 2)},
         {"extended key with room for one", typed("a") + key(up) + typed("\n"), 2,
          std::string("a\0", 2)},
+        {"longest 254 fills to 254", typed(std::string(256, 'q') + "\n"), 254,
+         std::string(254, 'q')},
+        {"longest 255 wraps the 8-bit limit to 0", typed("qq\n"), 255, ""},
     };
     for (const edit_case& c : cases) {
         answer = make_counted_string("old junk");
