@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "dos/program_main.h"
+#include "dos/registers.h"
+
+extern "C" volatile std::uint16_t critical_error;
 
 namespace {
 
@@ -126,6 +129,19 @@ void test_keys()
     check("Ctrl-Break calls int 1Bh and queues 0", after_break == 0 && breaks == 1);
 }
 
+// DOS would enter it for a failing disk: here it is entered as DOS does, with a not-ready drive
+// (code 2; DI's high byte is undefined) on which Fail is allowed.
+void test_critical_errors()
+{
+    check("int 24h handler installed at start-up",
+          dos_get_vector(0x24).segment == program_segment());
+    std::uint16_t ax = 0x3800;
+    asm volatile("int $0x24" : "+a"(ax) : "D"(0xA502) : "memory", "cc");
+    check("int 24h answers Fail", (ax & 0xFF) == 3);
+    check("int 24h notes the error code", critical_error == 0x0102);
+    critical_error = 0;
+}
+
 }  // namespace
 
 extern "C" void program_main()
@@ -138,6 +154,7 @@ extern "C" void program_main()
     enable_interrupts();
     check("int 21h 35h/25h", dos_get_vector(0x1C) == handler_vector(count_tick));
 
+    test_critical_errors();
     test_text_mode();
     const std::uint16_t before = ticks;
     bios_wait(550000);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "pc/pc.h"
+
 // Layout shared with start.S.
 struct registers {
     std::uint32_t eax;
@@ -27,7 +29,15 @@ void interrupt_15h(registers* r);
 void interrupt_16h(registers* r);
 void interrupt_1Bh(registers* r);
 void interrupt_21h(registers* r);
+
+// Gives int 24h back the handler it had before start-up installed ours.
+void restore_critical_error_vector();
 }
+
+// Runs an int 21h file call of r, as a dos_result. A call failed by a critical error (which DOS
+// reports as 83, fail on int 24h) gives 19 + the critical error's code (19 write-protected,
+// 21 drive not ready...), as the error itself would be reported.
+dos_result dos_file_call(registers& r);
 
 // The program's own segment: CS = DS = ES = SS in a .COM.
 inline std::uint16_t program_segment()

@@ -30,9 +30,7 @@ dos_result dos_open_read(const char* name)
     registers r = program_registers();
     r.eax = 0x3D00;
     r.edx = near_offset(name);
-    interrupt_21h(&r);
-    if (r.flags & carry_flag) return {0, static_cast<std::uint16_t>(r.eax)};
-    return {static_cast<std::uint16_t>(r.eax), 0};
+    return dos_file_call(r);
 }
 
 dos_result dos_read(std::uint16_t handle, void* data, std::uint16_t count)
@@ -42,9 +40,7 @@ dos_result dos_read(std::uint16_t handle, void* data, std::uint16_t count)
     r.ebx = handle;
     r.ecx = count;
     r.edx = near_offset(data);
-    interrupt_21h(&r);
-    if (r.flags & carry_flag) return {0, static_cast<std::uint16_t>(r.eax)};
-    return {static_cast<std::uint16_t>(r.eax), 0};
+    return dos_file_call(r);
 }
 
 void dos_stay_resident(std::uint8_t code)
@@ -52,6 +48,7 @@ void dos_stay_resident(std::uint8_t code)
     registers r = program_registers();
     r.eax = 0x3100u | code;
     r.edx = (near_offset(__bss_end) + 15u) / 16u;
+    restore_critical_error_vector();
     interrupt_21h(&r);
     for (;;) {
     }

@@ -23,6 +23,17 @@ _start:
     xorb %al, %al
     rep stosb
 
+    # Our own critical-error handler, so that a failing disk never prompts (see below).
+    movw $0x3524, %ax
+    int $0x21
+    movw %bx, critical_error_previous
+    movw %es, critical_error_previous+2
+    pushw %ds
+    popw %es
+    movw $0x2524, %ax
+    movw $critical_error_stub, %dx
+    int $0x21
+
     movw $__init_array_start, %si
 1:  cmpw $__init_array_end, %si
     jae 2f
@@ -31,6 +42,7 @@ _start:
     jmp 1b
 
 2:  calll program_main
+    calll restore_critical_error_vector
     movw $0x4C00, %ax
     int $0x21
 
@@ -43,6 +55,34 @@ no_memory:
 
 no_memory_text:
     .ascii "Not enough memory.\r\n$"
+
+# --- critical errors (int 24h) ---------------------------------------------------------------------
+# DOS calls this inside a failing disk call, on its own stack and with DS its own. It only notes
+# the error code (DI's low byte) with a pending mark in the high byte, for dos.cpp, and answers
+# Fail, so that the call returns with an error and the runtime reports it.
+    .text
+critical_error_stub:
+    movw %di, %cs:critical_error
+    movb $1, %cs:critical_error+1
+    movb $3, %al
+    iret
+
+# void restore_critical_error_vector(): gives int 24h back the handler it had before us.
+    .globl restore_critical_error_vector
+restore_critical_error_vector:
+    pushw %ds
+    movw $0x2524, %ax
+    ldsw %cs:critical_error_previous, %dx
+    int $0x21
+    popw %ds
+    retl
+
+    .bss
+    .globl critical_error
+critical_error:
+    .space 2
+critical_error_previous:            # offset, segment
+    .space 4
 
 # --- interrupt entry stubs -------------------------------------------------------------------------
 # Slot layout, shared with interrupts.cpp (struct interrupt_slot):
