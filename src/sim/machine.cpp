@@ -223,6 +223,11 @@ void Machine::take_next_event()
     refresh_next_event();
 }
 
+void Machine::take_events_until(picoseconds time)
+{
+    while (next_event_ <= time) take_next_event();
+}
+
 void Machine::wait_for_event()
 {
     refresh_next_event();
@@ -423,14 +428,14 @@ std::uint8_t Machine::read_other_port(std::uint16_t port)
 {
     const std::uint8_t value = read_device(port);
     if (port_log_) log_access({clock_.now, port, value, false, false});
-    repeating_status_read_ = false;
+    end_status_reads();
     spend(port_access_cost);
     return value;
 }
 
 void Machine::port_out16(std::uint16_t port, std::uint16_t value)
 {
-    repeating_status_read_ = false;
+    end_status_reads();
     if (port_log_) log_access({clock_.now, port, value, true, true});
     // Two bus cycles: the low byte, then the high byte to the next port.
     write_device(port, static_cast<std::uint8_t>(value));

@@ -80,7 +80,8 @@ public:
     void spend(picoseconds duration) { wait_until(clock_.now + duration); }
     void wait_until(picoseconds time)
     {
-        while (next_event_ <= time) take_next_event();
+        if (next_event_ <= time) [[unlikely]]
+            take_events_until(time);
         if (clock_.now < time) clock_.now = time;
     }
     // For blocking calls: moves the clock to the next event, whatever it is, and delivers it.
@@ -100,7 +101,7 @@ public:
     }
     void port_out(std::uint16_t port, std::uint8_t value)
     {
-        repeating_status_read_ = false;
+        end_status_reads();
         write_device(port, value);
         if (port_log_) [[unlikely]]
             log_access({clock_.now, port, value, true, false});
@@ -113,7 +114,7 @@ public:
     void set_fast_forward(bool on) { fast_forward_ = on; }
     // Every PC-interface call but port_in8 tells the machine, so that a repeated read of 3DAh
     // is known to repeat the call just before it.
-    void note_interface_call() { repeating_status_read_ = false; }
+    void note_interface_call() { end_status_reads(); }
 
     // The interrupt flag and the vector table.
     bool interrupts_enabled() const { return interrupts_enabled_; }
@@ -143,6 +144,7 @@ private:
     void power_on(const std::string& command);
     void install_vectors();
     void take_next_event();
+    void take_events_until(picoseconds time);
     void refresh_next_event();
     void reschedule_retrace();
     void on_tick();
@@ -157,31 +159,30 @@ private:
     bool standard_key_waiting();
     std::uint8_t read_status()
     {
-        const std::uint8_t value = vga_->read_status_at(clock_.now);
+        const picoseconds at = clock_.now;
+        const std::uint8_t value = vga_->read_status_at(at);
         if (port_log_) [[unlikely]]
-            log_access({clock_.now, status_port, value, false, false});
-        if (repeating_status_read_ && value == last_status_ && fast_forward_) {
-            if (skip_repeated_reads()) return value;
+            log_access({at, status_port, value, false, false});
+        if (value == repeated_status_ && fast_forward_) {
+            if (skip_repeated_reads(at)) return value;
         } else {
-            repeating_status_read_ = true;
-            last_status_ = value;
+            repeated_status_ = value;
             status_change_ = 0;
         }
-        spend(port_access_cost);
+        wait_until(at + port_access_cost);
         return value;
     }
     // Moves the clock over the reads that stepping would make before the status changes, or
     // before the step that crosses the next event; false when there are none to skip.
-    bool skip_repeated_reads()
+    bool skip_repeated_reads(picoseconds at)
     {
-        const picoseconds at = clock_.now;
         if (status_change_ <= at) status_change_ = vga_->next_status_change(at);
-        const std::int64_t steps =
-            (std::min(status_change_, next_event_) - at - 1) / port_access_cost;
-        if (steps < 1) return false;
-        clock_.now = at + steps * port_access_cost;
+        const picoseconds limit = std::min(status_change_, next_event_);
+        if (limit - at <= port_access_cost) return false;
+        clock_.now = at + (limit - at - 1) / port_access_cost * port_access_cost;
         return true;
     }
+    void end_status_reads() { repeated_status_ = no_status; }
     std::uint8_t read_other_port(std::uint16_t port);
     std::uint8_t read_device(std::uint16_t port);
     void write_device(std::uint16_t port, std::uint8_t value)
@@ -230,9 +231,10 @@ private:
     picoseconds rendering_since_ = 0;
 
     bool fast_forward_ = true;
-    bool repeating_status_read_ = false;  // the previous call read 3DAh
-    std::uint8_t last_status_ = 0;
-    picoseconds status_change_ = 0;  // when the VGA said last_status_ changes next
+    // What the previous call read from 3DAh, or no_status when it was another call.
+    static constexpr int no_status = -1;
+    int repeated_status_ = no_status;
+    picoseconds status_change_ = 0;  // when the VGA said repeated_status_ changes next
 };
 
 }  // namespace sim

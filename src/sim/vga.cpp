@@ -180,8 +180,8 @@ void Vga::write_dac_data(std::uint8_t value)
     dac_pending_[dac_write_step_] = value & 0x3F;
     if (++dac_write_step_ < 3) return;
     dac_write_step_ = 0;
+    note_dac_change(dac_write_index_);
     dac_[dac_write_index_++] = dac_pending_;
-    colours_dirty_ = true;
 }
 
 std::uint8_t Vga::read_dac_data()

@@ -97,7 +97,15 @@ private:
         int retrace_end = 0;  // first line after the retrace
         int display_chars = 0;
         int char_dots = 8;
+        picoseconds long_wait = 0;  // a wait this far past the next line skips ahead
     };
+    // What the beam does on each line of the frame: the 3DAh bits that hold for the whole line
+    // and the moments that begin there, looked up as the beam steps rather than worked out.
+    static constexpr std::uint8_t changes_at_next_line_mark = 0x10;
+    static constexpr std::uint8_t frame_start_mark = 0x20;
+    static constexpr std::uint8_t retrace_start_mark = 0x40;
+    static constexpr std::uint8_t line_status_bits = display_not_enabled | vertical_retrace;
+    static constexpr int max_lines = 1025;  // ten bits of vertical total, plus two
 
     // vga.cpp: registers
     void write_attribute(std::uint8_t value);
@@ -120,6 +128,8 @@ private:
     void skip_ahead(picoseconds now);
     void step_line();
     void update_line_status();
+    void describe_lines();
+    void begin_frame_or_retrace();
     picoseconds next_status_change_from(picoseconds after) const;
     bool changes_at_next_line(int line) const;
     void begin_line();
@@ -129,15 +139,40 @@ private:
     std::int64_t line_index_at(picoseconds t) const;
 
     // vga_scanout.cpp: rendering
+    // How the address counter becomes a display address on the current row scan.
+    struct Addressing {
+        int shift_left = 0;        // 2: doubleword, 1: word, 0: byte
+        int wrap_bit = 13;         // the counter bit that word mode moves to bit 0
+        std::uint32_t keep = ~0u;  // the bits the row scan substitutions leave alone
+        std::uint32_t row_bits = 0;
+        std::uint16_t address(std::uint32_t counter) const
+        {
+            const std::uint32_t c = counter & 0xFFFF;
+            std::uint32_t a = c;
+            if (shift_left == 2) {
+                a = c << 2 | c >> 14;
+            } else if (shift_left == 1) {
+                a = c << 1 | ((c >> wrap_bit) & 1);
+            }
+            return static_cast<std::uint16_t>((a & keep) | row_bits);
+        }
+        bool is_plain_bytes() const { return shift_left == 0 && keep == ~0u && row_bits == 0; }
+    };
     void scan_line(int line);
     void advance_row();
-    std::uint16_t display_address(std::uint32_t counter) const;
+    Addressing addressing() const;
     int count_shift() const;
     std::uint32_t dac_rgb(int index) const;
     void scan_256(std::uint32_t* out);
+    void put_pixel_pairs(std::uint32_t* out, const std::uint8_t* pixels, int count) const;
     void scan_16(std::uint32_t* out);
     void scan_text(std::uint32_t* out);
+    bool colours_stale() const { return colours_dirty_ || dac_changed_low_ <= dac_changed_high_; }
     void refresh_colours();
+    void refresh_all_colours();
+    void refresh_changed_dac_colours();
+    void refresh_text_colours();
+    void note_dac_change(int index);
 
     const Clock& clock_;
     Frame frame_;
@@ -183,6 +218,7 @@ private:
     int line_ = 0;                              // line of the frame the beam is on
     std::uint8_t line_status_ = 0;              // 3DAh bits that hold for the whole line
     bool status_changes_at_next_line_ = false;  // once display enable has ended on this line
+    std::array<std::uint8_t, max_lines> line_kinds_{};
     std::uint16_t latched_start_ = 0;
     std::uint64_t frame_count_ = 0;
 
@@ -191,10 +227,16 @@ private:
     bool scanning_frame_ = false;    // the frame in progress began with rendering on
     std::uint32_t row_counter_ = 0;  // address counter at the start of the character row
     int row_scan_ = 0;
-    bool second_scan_ = false;  // of a double-scanned line
-    bool colours_dirty_ = true;
-    std::array<std::uint32_t, 256> colour_rgb_{};  // pixel value to 0x00RRGGBB
-    std::array<std::uint32_t, 16> text_rgb_{};     // attribute colour to 0x00RRGGBB
+    bool second_scan_ = false;   // of a double-scanned line
+    bool colours_dirty_ = true;  // the palette registers, the mask or the whole DAC changed
+    // DAC entries written since the colours were last worked out (none while low > high).
+    int dac_changed_low_ = 256;
+    int dac_changed_high_ = -1;
+    std::array<std::uint8_t, 256> colour_entry_{};  // pixel value to the DAC entry it shows
+    bool colour_entries_plain_ = false;             // every pixel value shows its own entry
+    // Pixel value to its two dots, 0x00RRGGBB each: the 256-colour modes double every pixel.
+    std::array<std::uint64_t, 256> colour_pairs_{};
+    std::array<std::uint32_t, 16> text_rgb_{};  // attribute colour to 0x00RRGGBB
     std::vector<std::uint32_t> line_buffer_;
 };
 

@@ -46,7 +46,9 @@ void Vga::retime()
     const int retrace = ten_bits(crtc_[0x10], overflow, 2, 7);
     t.retrace_start = std::min(retrace, t.total_lines - 1);
     t.retrace_end = t.retrace_start + (((crtc_[0x11] & 0x0F) - t.retrace_start - 1) & 0x0F) + 1;
+    t.long_wait = 3 * (t.total_lines * (t.line_whole + 1));
     timing_ = t;
+    describe_lines();
 
     anchor_ = line_start_;
     line_ = std::min(line_, t.total_lines - 1);
@@ -115,9 +117,10 @@ void Vga::set_rendering(bool on)
 
 void Vga::advance_to(picoseconds now)
 {
-    const picoseconds frame = timing_.total_lines * (timing_.line_whole + 1);
-    if (now - next_line_start_ > 3 * frame) skip_ahead(now);
-    while (now >= next_line_start_) step_line();
+    if (now - next_line_start_ > timing_.long_wait) skip_ahead(now);
+    do {
+        step_line();
+    } while (now >= next_line_start_);
 }
 
 // A long wait: go straight to two frames before now, so that at most one whole frame is
@@ -160,22 +163,39 @@ bool Vga::changes_at_next_line(int line) const
     return next_shows || timing_.retrace_start < timing_.display_lines;
 }
 
+void Vga::describe_lines()
+{
+    for (int line = 0; line < timing_.total_lines; ++line) {
+        std::uint8_t kind = 0;
+        if (line >= timing_.display_lines) kind |= display_not_enabled;
+        if (line >= timing_.retrace_start && line < timing_.retrace_end) kind |= vertical_retrace;
+        if (changes_at_next_line(line)) kind |= changes_at_next_line_mark;
+        if (line == 0) kind |= frame_start_mark;
+        if (line == timing_.retrace_start) kind |= retrace_start_mark;
+        line_kinds_[static_cast<std::size_t>(line)] = kind;
+    }
+}
+
 void Vga::update_line_status()
 {
-    status_changes_at_next_line_ = changes_at_next_line(line_);
-    line_status_ = 0;
-    if (line_ >= timing_.display_lines) line_status_ |= display_not_enabled;
-    if (line_ >= timing_.retrace_start && line_ < timing_.retrace_end) {
-        line_status_ |= vertical_retrace;
-    }
+    const std::uint8_t kind = line_kinds_[static_cast<std::size_t>(line_)];
+    status_changes_at_next_line_ = kind & changes_at_next_line_mark;
+    line_status_ = kind & line_status_bits;
 }
 
 void Vga::begin_line()
 {
     update_line_status();
+    const std::uint8_t kind = line_kinds_[static_cast<std::size_t>(line_)];
+    if (kind & (frame_start_mark | retrace_start_mark)) [[unlikely]]
+        begin_frame_or_retrace();
+    if (scanning_frame_ && !(kind & display_not_enabled)) scan_line(line_);
+}
+
+void Vga::begin_frame_or_retrace()
+{
     if (line_ == 0) begin_frame();
     if (line_ == timing_.retrace_start) begin_retrace();
-    if (scanning_frame_ && line_ < timing_.display_lines) scan_line(line_);
 }
 
 void Vga::begin_frame()

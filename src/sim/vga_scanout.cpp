@@ -23,6 +23,43 @@ constexpr std::uint32_t component(std::uint8_t v)
 {
     return (v * 255u + 31u) / 63u;
 }
+
+constexpr std::uint64_t doubled(std::uint32_t rgb)
+{
+    return std::uint64_t{rgb} << 32 | rgb;
+}
+
+// For each glyph byte, its eight dots as masks two at a time (the left dot low), bit 7 leftmost.
+using DotMasks = std::array<std::uint64_t, 4>;
+constexpr std::array<DotMasks, 256> make_glyph_masks()
+{
+    std::array<DotMasks, 256> masks{};
+    for (unsigned glyph = 0; glyph < 256; ++glyph) {
+        for (unsigned dot = 0; dot < 8; ++dot) {
+            const std::uint64_t mask = (glyph >> (7 - dot) & 1) ? 0xFFFFFFFFu : 0u;
+            masks[glyph][dot / 2] |= mask << (32 * (dot & 1));
+        }
+    }
+    return masks;
+}
+constexpr std::array<DotMasks, 256> glyph_masks = make_glyph_masks();
+
+// Eight dots of a character: the foreground where the glyph has a bit, else the background.
+void put_glyph_dots(std::uint32_t* out, std::uint8_t glyph, std::uint32_t fg, std::uint32_t bg)
+{
+    const DotMasks& masks = glyph_masks[glyph];
+    const std::uint64_t background = doubled(bg);
+    const std::uint64_t flip = doubled(fg ^ bg);
+    auto* dots = reinterpret_cast<unsigned char*>(out);
+    const auto put = [&](std::size_t pair) {
+        const std::uint64_t two = background ^ (flip & masks[pair]);
+        std::memcpy(dots + 8 * pair, &two, 8);
+    };
+    put(0);
+    put(1);
+    put(2);
+    put(3);
+}
 }  // namespace
 
 std::uint32_t Vga::dac_rgb(int index) const
@@ -31,14 +68,55 @@ std::uint32_t Vga::dac_rgb(int index) const
     return component(e[0]) << 16 | component(e[1]) << 8 | component(e[2]);
 }
 
+void Vga::note_dac_change(int index)
+{
+    dac_changed_low_ = std::min(dac_changed_low_, index);
+    dac_changed_high_ = std::max(dac_changed_high_, index);
+}
+
 void Vga::refresh_colours()
 {
+    if (colours_dirty_) {
+        refresh_all_colours();
+    } else {
+        refresh_changed_dac_colours();
+    }
+    refresh_text_colours();
     colours_dirty_ = false;
+    dac_changed_low_ = 256;
+    dac_changed_high_ = -1;
+}
+
+void Vga::refresh_all_colours()
+{
     // In 256-colour mode each half of a pixel still passes through the palette registers.
+    colour_entries_plain_ = true;
     for (int v = 0; v < 256; ++v) {
         const int mapped = (attribute_[v >> 4] & 0x0F) << 4 | (attribute_[v & 0x0F] & 0x0F);
-        colour_rgb_[static_cast<std::size_t>(v)] = dac_rgb(mapped);
+        const auto entry = static_cast<std::uint8_t>(mapped & dac_mask_);
+        colour_entry_[static_cast<std::size_t>(v)] = entry;
+        colour_entries_plain_ = colour_entries_plain_ && entry == v;
+        colour_pairs_[static_cast<std::size_t>(v)] = doubled(dac_rgb(entry));
     }
+}
+
+// Only the pixel values that show a DAC entry written since.
+void Vga::refresh_changed_dac_colours()
+{
+    if (colour_entries_plain_) {
+        for (int v = dac_changed_low_; v <= dac_changed_high_; ++v)
+            colour_pairs_[static_cast<std::size_t>(v)] = doubled(dac_rgb(v));
+        return;
+    }
+    for (int v = 0; v < 256; ++v) {
+        const int entry = colour_entry_[static_cast<std::size_t>(v)];
+        if (entry >= dac_changed_low_ && entry <= dac_changed_high_)
+            colour_pairs_[static_cast<std::size_t>(v)] = doubled(dac_rgb(entry));
+    }
+}
+
+void Vga::refresh_text_colours()
+{
     const std::uint8_t select = attribute_[0x14];
     for (int c = 0; c < 16; ++c) {
         int index = attribute_[c & attribute_[0x12] & 0x0F];
@@ -57,18 +135,24 @@ int Vga::count_shift() const
 
 // Byte, word or doubleword addressing of the 16-bit counter, and the CGA/Hercules row-scan
 // substitutions of 17h bits 0 and 1.
-std::uint16_t Vga::display_address(std::uint32_t counter) const
+Vga::Addressing Vga::addressing() const
 {
-    const std::uint32_t c = counter & 0xFFFF;
-    std::uint32_t a = c;
+    Addressing a;
     if (crtc_[0x14] & 0x40) {
-        a = c << 2 | c >> 14;
+        a.shift_left = 2;
     } else if (!(crtc_[0x17] & 0x40)) {
-        a = c << 1 | ((c >> ((crtc_[0x17] & 0x20) ? 15 : 13)) & 1);
+        a.shift_left = 1;
+        a.wrap_bit = (crtc_[0x17] & 0x20) ? 15 : 13;
     }
-    if (!(crtc_[0x17] & 0x01)) a = (a & ~0x2000u) | (std::uint32_t(row_scan_) & 1) << 13;
-    if (!(crtc_[0x17] & 0x02)) a = (a & ~0x4000u) | (std::uint32_t(row_scan_) & 2) << 13;
-    return static_cast<std::uint16_t>(a);
+    if (!(crtc_[0x17] & 0x01)) {
+        a.keep &= ~0x2000u;
+        a.row_bits |= (std::uint32_t(row_scan_) & 1) << 13;
+    }
+    if (!(crtc_[0x17] & 0x02)) {
+        a.keep &= ~0x4000u;
+        a.row_bits |= (std::uint32_t(row_scan_) & 2) << 13;
+    }
+    return a;
 }
 
 void Vga::scan_line(int line)
@@ -83,7 +167,7 @@ void Vga::scan_line(int line)
         row_scan_ = 0;
         second_scan_ = false;
     }
-    if (colours_dirty_) refresh_colours();
+    if (colours_stale()) refresh_colours();
     std::uint32_t* out =
         &work_.pixels[static_cast<std::size_t>(line) * static_cast<std::size_t>(work_.width)];
     if (!(attribute_index_ & picture_on)) {
@@ -120,27 +204,41 @@ void Vga::scan_256(std::uint32_t* out)
     const int pan = (attribute_[0x13] & 7) >> 1;
     const int fetches = (pixels + pan + 3) / 4;
     const int shift = count_shift();
+    const Addressing addresses = addressing();
+    const std::uint8_t* planes = memory_.data();
+    const std::uint32_t start = row_counter_ & 0xFFFF;
+    if (shift == 0 && addresses.is_plain_bytes() && start + std::uint32_t(fetches) <= 0x10000) {
+        // The unchained byte mode: the pixels lie in the planes in the order they are shown.
+        put_pixel_pairs(out, &planes[4 * std::size_t{start} + std::size_t(pan)], pixels);
+        if (work_.width & 1) out[work_.width - 1] = 0;
+        return;
+    }
     std::array<std::uint8_t, 4 * 300> index;  // filled up to what is read
-    const bool plain = shift == 0 && (crtc_[0x17] & 0x03) == 0x03 &&
-                       ((crtc_[0x14] & 0x40) || (crtc_[0x17] & 0x40));
-    const bool doubleword = crtc_[0x14] & 0x40;
     for (int ch = 0; ch < fetches; ++ch) {
-        std::uint32_t a = 0;
-        if (plain) {  // mode 13h and the unchained byte mode: no substitutions
-            const std::uint32_t c = (row_counter_ + static_cast<std::uint32_t>(ch)) & 0xFFFF;
-            a = doubleword ? ((c << 2 | c >> 14) & 0xFFFF) : c;
-        } else {
-            a = display_address(row_counter_ + static_cast<std::uint32_t>(ch >> shift));
-        }
-        std::memcpy(&index[4 * static_cast<std::size_t>(ch)], &memory_[4 * std::size_t{a}], 4);
+        const std::uint16_t a =
+            addresses.address(row_counter_ + static_cast<std::uint32_t>(ch >> shift));
+        std::memcpy(&index[4 * static_cast<std::size_t>(ch)], &planes[4 * std::size_t{a}], 4);
     }
-    const std::uint8_t* source = &index[static_cast<std::size_t>(pan)];
-    for (int x = 0; x < pixels; ++x) {
-        const std::uint32_t rgb = colour_rgb_[source[x]];
-        out[2 * x] = rgb;
-        out[2 * x + 1] = rgb;
-    }
+    put_pixel_pairs(out, &index[static_cast<std::size_t>(pan)], pixels);
     if (work_.width & 1) out[work_.width - 1] = 0;
+}
+
+void Vga::put_pixel_pairs(std::uint32_t* out, const std::uint8_t* pixels, int count) const
+{
+    const std::uint64_t* pairs = colour_pairs_.data();
+    auto* dots = reinterpret_cast<unsigned char*>(out);
+    const auto put = [&](int x) {
+        const std::uint64_t pair = pairs[pixels[x]];
+        std::memcpy(dots + 8 * static_cast<std::size_t>(x), &pair, 8);
+    };
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {  // four at a time: the loop costs as much as a pixel
+        put(x);
+        put(x + 1);
+        put(x + 2);
+        put(x + 3);
+    }
+    for (; x < count; ++x) put(x);
 }
 
 // 16 colours: one bit of each plane per dot, bit 7 leftmost.
@@ -149,10 +247,11 @@ void Vga::scan_16(std::uint32_t* out)
     const int dots = timing_.char_dots;
     const int pan = attribute_[0x13] & 7;
     const int shift = count_shift();
+    const Addressing addresses = addressing();
     std::uint32_t* line = line_buffer_.data();
     for (int ch = 0; ch <= timing_.display_chars; ++ch) {
         const std::uint16_t a =
-            display_address(row_counter_ + static_cast<std::uint32_t>(ch >> shift));
+            addresses.address(row_counter_ + static_cast<std::uint32_t>(ch >> shift));
         const std::uint8_t* planes = &memory_[4 * std::size_t{a}];
         for (int bit = 7; bit >= 0; --bit) {
             int colour = 0;
@@ -180,12 +279,13 @@ void Vga::scan_text(std::uint32_t* out)
     const bool blink = attribute_[0x10] & blink_enable;
     const bool blinked_off = blink && (frame_count_ & blink_phase);
     const bool ninth_copy = attribute_[0x10] & line_graphics;
+    const Addressing addresses = addressing();
 
     std::uint32_t* line = line_buffer_.data();
     for (int ch = 0; ch <= timing_.display_chars; ++ch) {
         const std::uint32_t counter =
             (row_counter_ + static_cast<std::uint32_t>(ch >> shift)) & 0xFFFF;
-        const std::uint8_t* cell = &memory_[4 * std::size_t{display_address(counter)}];
+        const std::uint8_t* cell = &memory_[4 * std::size_t{addresses.address(counter)}];
         const std::uint8_t code = cell[0];
         const std::uint8_t attr = cell[1];
         const int font = (attr & 0x08) ? font_a : font_b;
@@ -200,8 +300,8 @@ void Vga::scan_text(std::uint32_t* out)
         if (cursor_row && counter == cursor) glyph = 0xFF;
         const std::uint32_t fg = text_rgb_[attr & 0x0Fu];
         const std::uint32_t bg = text_rgb_[static_cast<std::size_t>(background)];
-        const std::uint32_t flip = fg ^ bg;
-        for (int bit = 7; bit >= 0; --bit) *line++ = bg ^ (flip & (0u - ((glyph >> bit) & 1u)));
+        put_glyph_dots(line, glyph, fg, bg);
+        line += 8;
         if (dots == 9) {
             const bool copy = ninth_copy && code >= 0xC0 && code <= 0xDF && (glyph & 1);
             *line++ = copy ? fg : bg;
