@@ -44,7 +44,7 @@ def main():
     log = os.path.join(folder, "timing.log")
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11",
                SDL_AUDIODRIVER=args.audio_driver, ZUZAD_WINDOW_TIMING_LOG=log)
-    command = [os.path.join(args.bin, args.program)]
+    command = [os.path.join(os.path.abspath(args.bin), args.program)]
     if args.scale:
         command += ["--scale", str(args.scale)]
     program = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL)

@@ -66,8 +66,7 @@ const std::vector<OptionSpec>& option_table()
              o.headless = true;
              return std::string();
          }},
-        {"--scale", "N", "show the window's picture N times 640 x 480",
-         scale},
+        {"--scale", "N", "show the window's picture N times 640 x 480", scale},
         {"--fullscreen", "", "start in full screen (Alt+Enter switches)",
          [](Options& o, std::string_view) {
              o.fullscreen = true;
@@ -193,7 +192,9 @@ std::string usage(std::string_view program)
         "{wait S} holds the next key until S seconds after the key before it was read;\n"
         "{{ and }} are braces.\n\n"
         "In the window: Alt+Enter switches full screen; Ctrl+F12 saves the picture on show\n"
-        "as " + std::string(program) + "-001.png, -002.png, ... in the current folder; after the\n"
+        "as " +
+        std::string(program) +
+        "-001.png, -002.png, ... in the current folder; after the\n"
         "run its last screen stays until a key is pressed; closing the window during the run\n"
         "ends it at once (exit code 255).\n\n"
         "Exit code: the program's; 124 when the time limit or the key script ran out;\n"

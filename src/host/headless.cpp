@@ -1,97 +1,21 @@
 #include "host/headless.h"
 
-#include <algorithm>
-#include <cstdio>
-
-#include "host/png_file.h"
 #include "sim/keyboard.h"
 
 namespace host {
 
-namespace {
-// Rendering starts this long before a capture, so that the frame it needs is scanned out.
-constexpr sim::picoseconds capture_lead = 100 * sim::ps_per_ms;
-constexpr int stopped_exit_code = 124;
-}  // namespace
-
-HeadlessFrontEnd::HeadlessFrontEnd(std::string program_name, const Options& options)
-    : name_(std::move(program_name)), screenshot_(options.screenshot)
-{
-    for (const Capture& capture : options.captures)
-        captures_.push_back({sim::from_seconds(capture.second), capture.file});
-    std::stable_sort(captures_.begin(), captures_.end(),
-                     [](const PendingCapture& a, const PendingCapture& b) { return a.at < b.at; });
-    if (options.time_limit) time_limit_ = sim::from_seconds(*options.time_limit);
-}
-
 void HeadlessFrontEnd::start(sim::Machine& machine)
 {
-    machine.set_rendering(capture_near(machine.now()));
-}
-
-bool HeadlessFrontEnd::capture_near(sim::picoseconds now) const
-{
-    return !captures_.empty() && captures_.front().at - now < capture_lead;
+    machine.set_rendering(watch_.needs_frames(machine.now()));
 }
 
 void HeadlessFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
 {
-    const sim::picoseconds now = machine.now();
-    settle_captures(now, frame);
-    if (frame && !captures_.empty()) {
-        held_ = *frame;
-        holding_ = true;
-    }
-    machine.set_rendering(capture_near(now));
-    if (time_limit_ && now >= *time_limit_) end_run(machine, "stopped at the time limit");
+    watch_.on_frame(machine, frame);
+    machine.set_rendering(watch_.needs_frames(machine.now()));
+    // Nobody is at the keyboard: a program waiting for a key after the script would wait on.
     if (machine.keyboard().waiting_in_vain())
-        end_run(machine, "the key script ran out while the program waited for a key");
-}
-
-// A capture at T takes the last frame completed at or before T, known once a later one ends.
-void HeadlessFrontEnd::settle_captures(sim::picoseconds now, const sim::Frame* frame)
-{
-    while (!captures_.empty() && captures_.front().at < now) {
-        // Before the first rendered frame there is none at T: the first one stands for it.
-        const sim::Frame* taken = holding_ ? &held_ : frame;
-        if (!taken) return;
-        save(captures_.front().file, *taken);
-        captures_.erase(captures_.begin());
-    }
-}
-
-void HeadlessFrontEnd::end_run(sim::Machine& machine, const std::string& why)
-{
-    std::fprintf(stderr, "%s: %s at %.3f s\n", name_.c_str(), why.c_str(),
-                 sim::to_seconds(machine.now()));
-    machine.stop(stopped_exit_code);
-}
-
-std::vector<std::string> HeadlessFrontEnd::finish(sim::Machine& machine)
-{
-    const sim::picoseconds end = machine.now();
-    const sim::Frame* settled = nullptr;
-    auto final_screen = [&]() -> const sim::Frame& {
-        if (!settled) settled = &machine.settle_frame();
-        return *settled;
-    };
-    for (const PendingCapture& capture : captures_) {
-        // No frame ended between the held one and the end: it is the last one at T.
-        if (capture.at < end && holding_) {
-            save(capture.file, held_);
-        } else {
-            save(capture.file, final_screen());
-        }
-    }
-    captures_.clear();
-    if (screenshot_) save(*screenshot_, final_screen());
-    return errors_;
-}
-
-void HeadlessFrontEnd::save(const std::filesystem::path& file, const sim::Frame& frame)
-{
-    if (std::string error = write_png(file, frame); !error.empty())
-        errors_.push_back(std::move(error));
+        watch_.end_run(machine, "the key script ran out while the program waited for a key");
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@
 #include "host/command_line.h"
 #include "host/headless.h"
 #include "host/key_script.h"
+#include "host/run_watch.h"
 #include "host/text_dump.h"
 #include "host/window_front_end.h"
 #include "sim/audio_recording.h"
@@ -43,20 +44,10 @@ public:
         machine.keyboard().set_script(std::move(keys));
         sim::AudioRecording recording(machine.adlib(), machine.clock(), options_.wav, options_.vgm);
         if (!recording.error().empty()) return fail(recording.error());
-        if (!options_.headless) {
-            const int code = run_windowed(
-                machine, program_.main,
-                {std::string(program_.name), options_.scale, options_.fullscreen});
-            recording.finish();
-            if (options_.text_dump && !write_text_dump(machine))
-                return fail("cannot write " + *options_.text_dump);
-            return code;
-        }
-        HeadlessFrontEnd front_end(std::string(program_.name), options_);
-        front_end.start(machine);
-        const int code = machine.run(program_.main, front_end);
+        RunWatch watch(std::string(program_.name), options_);
+        const int code = run_front_end(machine, watch);
         recording.finish();
-        std::vector<std::string> errors = front_end.finish(machine);
+        std::vector<std::string> errors = watch.finish(machine);
         if (options_.text_dump && !write_text_dump(machine))
             errors.push_back("cannot write " + *options_.text_dump);
         for (const std::string& message : errors) say(message);
@@ -64,6 +55,18 @@ public:
     }
 
 private:
+    int run_front_end(sim::Machine& machine, RunWatch& watch) const
+    {
+        if (!options_.headless) {
+            return run_windowed(machine, program_.main,
+                                {std::string(program_.name), options_.scale, options_.fullscreen},
+                                watch);
+        }
+        HeadlessFrontEnd front_end(watch);
+        front_end.start(machine);
+        return machine.run(program_.main, front_end);
+    }
+
     int fail(const std::string& message) const
     {
         say(message);

@@ -1,13 +1,18 @@
 #include "host/window_display.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "host/window_frame_changes.h"
 
 namespace host {
 namespace {
 
 constexpr Uint32 frame_format = SDL_PIXELFORMAT_RGB888;  // 0x00RRGGBB
+// What most displays run at, for a host that does not say (a virtual X server).
+constexpr int assumed_refresh_hz = 60;
 
 Size desktop_usable_size(int display)
 {
@@ -107,6 +112,18 @@ WindowDisplay::WindowDisplay(SDL_Window* window, SDL_Renderer* renderer)
             max_texture_ = info.max_texture_height;
         }
     }
+    // SDL's software renderer would scale into a texture, then copy that to the window's
+    // surface and all of it to the display: drawing there directly saves both copies.
+    if (software_) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface != nullptr && surface->format->format == frame_format) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_FillRect(surface, nullptr, 0);
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
@@ -116,7 +133,7 @@ WindowDisplay::~WindowDisplay()
 {
     if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
     if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -156,18 +173,39 @@ Rect WindowDisplay::picture() const
     return letterbox(output);
 }
 
-bool WindowDisplay::upload()
+bool WindowDisplay::upload(const std::vector<Rect>& changes, bool whole)
 {
     const Size frame{shown_.width, shown_.height};
     const Rect rect = picture();
     if (rect.width <= 0) return false;
-    if (!software_) {
-        if (!prepare_textures(frame, rect)) return false;
-        SDL_UpdateTexture(frame_texture_, nullptr, shown_.pixels.data(),
-                          frame.width * static_cast<int>(sizeof(std::uint32_t)));
-        return true;
+    if (software_) return upload_scaled();
+    const SDL_Texture* before = frame_texture_;
+    if (!prepare_textures(frame, rect)) return false;
+    Rect area{0, 0, frame.width, frame.height};
+    if (!whole && before == frame_texture_ && !changes.empty()) {
+        const int top = changes.front().y;
+        int left = frame.width;
+        int right = 0;
+        for (const Rect& change : changes) {
+            left = std::min(left, change.x);
+            right = std::max(right, change.x + change.width);
+        }
+        area = Rect{left, top, right - left, changes.back().y + changes.back().height - top};
     }
-    // The processor scales it once, and the renderer copies it 1:1.
+    const SDL_Rect target{area.x, area.y, area.width, area.height};
+    const std::size_t first =
+        static_cast<std::size_t>(area.y) * static_cast<std::size_t>(frame.width) +
+        static_cast<std::size_t>(area.x);
+    SDL_UpdateTexture(frame_texture_, &target, &shown_.pixels[first],
+                      frame.width * static_cast<int>(sizeof(std::uint32_t)));
+    return true;
+}
+
+// The processor scales it once, and the renderer copies it 1:1.
+bool WindowDisplay::upload_scaled()
+{
+    const Size frame{shown_.width, shown_.height};
+    const Rect rect = picture();
     const Size size{rect.width, rect.height};
     if (frame_texture_ == nullptr || !(size == frame_size_)) {
         if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
@@ -183,6 +221,41 @@ bool WindowDisplay::upload()
                   pitch / static_cast<int>(sizeof(std::uint32_t)), size);
     SDL_UnlockTexture(frame_texture_);
     return true;
+}
+
+bool WindowDisplay::paint(const std::vector<Rect>& changes, bool whole)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    const Size output{surface->w, surface->h};
+    const Rect rect = letterbox(output);
+    if (rect.width <= 0 || shown_.width <= 0) return false;
+    // A new or resized surface holds nothing of the picture yet.
+    if (surface != surface_ || !(output == surface_size_)) whole = true;
+    surface_ = surface;
+    surface_size_ = output;
+    if (whole) SDL_FillRect(surface, nullptr, 0);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const int pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
+    std::uint32_t* origin = static_cast<std::uint32_t*>(surface->pixels) +
+                            static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x;
+    const Size frame{shown_.width, shown_.height};
+    const Size size{rect.width, rect.height};
+    std::vector<SDL_Rect> updated;
+    if (whole) {
+        scale_nearest(shown_.pixels.data(), frame, origin, pitch, size);
+        updated.push_back(SDL_Rect{0, 0, output.width, output.height});
+    } else {
+        for (const Rect& change : changes) {
+            const Rect area = scaled_area(change, frame, size);
+            scale_nearest(shown_.pixels.data(), frame, origin, pitch, size, area);
+            updated.push_back(SDL_Rect{rect.x + area.x, rect.y + area.y, area.width, area.height});
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (updated.empty()) return false;
+    return SDL_UpdateWindowSurfaceRects(window_, updated.data(),
+                                        static_cast<int>(updated.size())) == 0;
 }
 
 void WindowDisplay::draw()
@@ -211,23 +284,29 @@ void WindowDisplay::draw()
 
 bool WindowDisplay::show(const sim::Frame& frame)
 {
+    const std::vector<Rect> changes = take_changes(frame, shown_);
     // An unchanged picture needs no new present: the display keeps showing it.
-    if (frame.width == shown_.width && frame.height == shown_.height &&
-        frame.pixels == shown_.pixels && frame_texture_ != nullptr) {
-        return false;
+    if (changes.empty() && !stale_) return false;
+    const bool whole = stale_;
+    bool shown = false;
+    if (renderer_ == nullptr) {
+        shown = paint(changes, whole);
+    } else if (upload(changes, whole)) {
+        draw();
+        shown = true;
     }
-    shown_.width = frame.width;
-    shown_.height = frame.height;
-    shown_.pixels = frame.pixels;
-    if (!upload()) return false;
-    draw();
-    return true;
+    stale_ = !shown;
+    return shown;
 }
 
 void WindowDisplay::redraw()
 {
+    if (renderer_ == nullptr) {
+        stale_ = !paint({}, true);
+        return;
+    }
     // A new size needs new textures (and, drawn by the processor, a new scaling).
-    if (shown_.width > 0) upload();
+    if (shown_.width > 0) upload({}, true);
     draw();
 }
 
@@ -248,10 +327,9 @@ nanoseconds WindowDisplay::refresh_period() const
 {
     SDL_DisplayMode mode{};
     const int display = SDL_GetWindowDisplayIndex(window_);
-    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
-        return 0;
-    }
-    return 1'000'000'000 / mode.refresh_rate;
+    const bool known =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0;
+    return 1'000'000'000 / (known ? mode.refresh_rate : assumed_refresh_hz);
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/window_pacing.h"
 #include "host/window_scaling.h"
@@ -44,12 +45,16 @@ private:
     WindowDisplay(SDL_Window* window, SDL_Renderer* renderer);
     Rect picture() const;
     bool prepare_textures(Size frame, Rect picture);
-    // Puts the frame on show into the textures, scaled for the window as it is now.
-    bool upload();
+    // Puts the changed parts of the frame on show into the textures (all of it when whole),
+    // scaled for the window as it is now.
+    bool upload(const std::vector<Rect>& changes, bool whole);
+    bool upload_scaled();
     void draw();
+    // Where the processor draws: straight into the window's own pixels, only what changed.
+    bool paint(const std::vector<Rect>& changes, bool whole);
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
+    SDL_Renderer* renderer_;  // null when drawing into the window's surface
     SDL_Texture* frame_texture_ = nullptr;
     SDL_Texture* prescaled_ = nullptr;
     Size frame_size_;
@@ -57,6 +62,9 @@ private:
     int max_texture_ = 4096;
     bool targets_ = false;
     bool software_ = false;
+    SDL_Surface* surface_ = nullptr;  // the window's surface as last painted
+    Size surface_size_;
+    bool stale_ = true;  // the display does not show shown_ yet
     sim::Frame shown_;
 };
 

@@ -60,7 +60,9 @@ void WindowFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
     }
     type_keys(machine);
     session_.present(machine.now(), frame);
-    machine.set_rendering(session_.wants_frame_after(machine.now()));
+    watch_.on_frame(machine, frame);
+    machine.set_rendering(session_.wants_frame_after(machine.now()) ||
+                          watch_.needs_frames(machine.now()));
 }
 
 void WindowFrontEnd::play_sound(sim::AdlibCard* card)
@@ -96,19 +98,24 @@ void WindowFrontEnd::type_keys(sim::Machine& machine)
     typed_.erase(typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(typed));
 }
 
-int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& session)
+int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& session,
+                  RunWatch& watch)
 {
-    WindowFrontEnd front_end(session);
+    WindowFrontEnd front_end(session, watch);
     machine.set_rendering(true);
     const int code = machine.run(program_main, front_end);
     front_end.stop_listening();
+    watch.finish(machine);
     if (front_end.closed()) return window_closed_exit_code;
+    // A run stopped at its time limit was not the program's own end: nothing to linger over.
+    if (watch.stopped()) return code;
     session.show(machine.settle_frame());
     session.linger();
     return code;
 }
 
-int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options)
+int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options,
+                 RunWatch& watch)
 {
     std::string error;
     auto session = WindowSession::open(options, error);
@@ -119,7 +126,7 @@ int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOpti
                      options.title.c_str(), error.c_str());
         return no_display_exit_code;
     }
-    return run_in_window(machine, program_main, *session);
+    return run_in_window(machine, program_main, *session, watch);
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/key_mapping.h"
+#include "host/run_watch.h"
 #include "host/window_display.h"
 #include "sim/front_end.h"
 
@@ -19,7 +20,7 @@ class WindowSession;
 
 class WindowFrontEnd : public sim::FrontEnd {
 public:
-    explicit WindowFrontEnd(WindowSession& session) : session_(session) {}
+    WindowFrontEnd(WindowSession& session, RunWatch& watch) : session_(session), watch_(watch) {}
     void on_frame(sim::Machine& machine, const sim::Frame* frame) override;
     // Whether the run ended because the window was closed.
     bool closed() const { return closed_; }
@@ -31,18 +32,22 @@ private:
     void type_keys(sim::Machine& machine);
 
     WindowSession& session_;
+    RunWatch& watch_;
     std::vector<PcKey> typed_;  // keys from the host that the keyboard has not taken yet
     sim::AdlibCard* listening_ = nullptr;
     bool closed_ = false;
 };
 
-// Runs program_main on machine in session's window. The final screen stays on show until a
-// key or a close. Returns the program's exit code, or 255 when the window was closed during
-// the run.
-int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& session);
+// Runs program_main on machine in session's window, saving what watch asks for (the frames
+// still owed once the run ends). When the program ended by itself, its final screen stays on
+// show until a key or a close. Returns the program's exit code, 255 when the window was closed
+// during the run, 124 at the time limit.
+int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& session,
+                  RunWatch& watch);
 
 // Opens a window titled after the program and runs it there. Without a display, says so on
 // standard error and returns 2.
-int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options);
+int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options,
+                 RunWatch& watch);
 
 }  // namespace host

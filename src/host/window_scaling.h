@@ -37,5 +37,8 @@ Size prescale_factors(Size frame, Size picture, int max_texture);
 // made once per source row and copied for the rows that repeat it. dst_pitch in pixels.
 void scale_nearest(const std::uint32_t* src, Size src_size, std::uint32_t* dst, int dst_pitch,
                    Size dst_size);
+// The same for only the part `region` of the destination (in its coordinates).
+void scale_nearest(const std::uint32_t* src, Size src_size, std::uint32_t* dst, int dst_pitch,
+                   Size dst_size, Rect region);
 
 }  // namespace host

@@ -48,7 +48,7 @@ class Xvfb:
 class Run:
     """One program in a window, in a folder of its own."""
 
-    def __init__(self, args, xvfb, program, folder, timing_log=None):
+    def __init__(self, args, xvfb, program, folder, timing_log=None, options=()):
         self.args, self.xvfb, self.folder = args, xvfb, folder
         # The system's graphics and sound libraries keep memory to the end: no leak reports.
         self.env = dict(os.environ, DISPLAY=xvfb.display, SDL_VIDEODRIVER="x11",
@@ -56,7 +56,7 @@ class Run:
         self.env.pop(TIMING_LOG, None)
         if timing_log:
             self.env[TIMING_LOG] = timing_log
-        self.process = subprocess.Popen([os.path.join(args.bin, program)], cwd=folder,
+        self.process = subprocess.Popen([os.path.join(args.bin, program), *options], cwd=folder,
                                         env=self.env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
         found = self.xdotool("search", "--sync", "--name", "^%s$" % program, timeout=20)
@@ -259,6 +259,43 @@ def case_idledrift_key(args, xvfb, folder):
     finally:
         run.finish()
     check(code == 0, "exit code %s, not 0" % code)
+
+
+def case_idledrift_saved_frames(args, xvfb, folder):
+    """--capture, --screenshot and --time-limit work in a window as they do headless."""
+    capture, shot = os.path.join(folder, "capture.png"), os.path.join(folder, "shot.png")
+    run = Run(args, xvfb, "idledrift", folder,
+              options=["--capture", "1=" + capture, "--screenshot", shot])
+    try:
+        time.sleep(2)
+        check(os.path.exists(capture), "no capture at 1 s")
+        check(not os.path.exists(shot), "the screenshot was saved before the run ended")
+        run.keys("x")
+        # The final screen is saved when the run ends, while it stays on show.
+        wait_for(lambda: os.path.exists(shot), 10, "the screenshot at the end")
+        check(run.alive(), "the final screen did not stay on show")
+        run.keys("Return")
+        code = run.wait(10)
+    finally:
+        run.finish()
+    check(code == 0, "exit code %s, not 0" % code)
+    width, height, rows = read_png(capture)
+    check((width, height) == (640, 400), "the capture is %dx%d, not 640x400" % (width, height))
+    check(any(any(row) for row in rows), "the capture is blank")
+    width, height, _ = read_png(shot)
+    check((width, height) == (720, 400), "the final screen is %dx%d, not text mode" % (width, height))
+    # At the time limit the run ends by itself, with 124 and its last frame saved.
+    limited = os.path.join(folder, "limited.png")
+    run = Run(args, xvfb, "idledrift", folder, options=["--time-limit", "2", "--screenshot", limited])
+    try:
+        code = run.wait(20)
+        _, stderr = run.process.communicate()
+    finally:
+        run.finish()
+    check(code == 124, "exit code %s at the time limit, not 124" % code)
+    check(b"time limit" in stderr, "no word of the time limit: %r" % stderr)
+    width, height, _ = read_png(limited)
+    check((width, height) == (640, 400), "the last frame is %dx%d, not 640x400" % (width, height))
 
 
 def case_idledrift_pacing(args, xvfb, folder):

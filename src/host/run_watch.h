@@ -1,0 +1,55 @@
+// What the command line asked of a run, whichever front end shows it: frames saved at
+// simulated seconds (--capture) and at the end (--screenshot), and the time limit.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/command_line.h"
+#include "sim/frame.h"
+#include "sim/machine.h"
+
+namespace host {
+
+inline constexpr int stopped_exit_code = 124;
+
+class RunWatch {
+public:
+    RunWatch(std::string program_name, const Options& options);
+
+    // Whether the frames from now on must be rendered for a capture that comes soon.
+    bool needs_frames(sim::picoseconds now) const;
+    // From the front end's frame call: saves the captures that are due, and stops the run at
+    // the time limit.
+    void on_frame(sim::Machine& machine, const sim::Frame* frame);
+    // Ends the run with exit code 124, saying why on standard error.
+    [[noreturn]] void end_run(sim::Machine& machine, const std::string& why);
+    // Whether the run was ended here rather than by the program.
+    bool stopped() const { return stopped_; }
+    // After the run (once; nothing when the program never ran): saves the frames still owed.
+    // Returns what could not be saved.
+    std::vector<std::string> finish(sim::Machine& machine);
+
+private:
+    struct PendingCapture {
+        sim::picoseconds at;
+        std::filesystem::path file;
+    };
+
+    void settle_captures(sim::picoseconds now, const sim::Frame* frame);
+    void save(const std::filesystem::path& file, const sim::Frame& frame);
+
+    std::string name_;
+    std::vector<PendingCapture> captures_;  // in time order
+    std::optional<std::filesystem::path> screenshot_;
+    std::optional<sim::picoseconds> time_limit_;
+    sim::Frame held_;  // the last complete frame while a capture is near
+    bool holding_ = false;
+    bool stopped_ = false;
+    bool finished_ = false;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace host
