@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/pc.h"
+#include "program_end.h"
 #include "runtime/program.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
@@ -38,16 +39,6 @@ void set_cell(int row, int column, char character, std::uint8_t attribute)
     const auto offset = static_cast<std::uint16_t>((row * 80 + column) * 2);
     far_poke8(0xB800, offset, static_cast<std::uint8_t>(character));
     far_poke8(0xB800, static_cast<std::uint16_t>(offset + 1), attribute);
-}
-
-int exit_code_of(void (*action)())
-{
-    try {
-        action();
-    } catch (const sim::ProgramEnd& end) {
-        return end.exit_code;
-    }
-    return -1;
 }
 
 class Console : public ::testing::Test {

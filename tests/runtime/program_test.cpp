@@ -4,22 +4,13 @@
 
 #include <string>
 
+#include "program_end.h"
 #include "sim/dos.h"
 #include "sim/machine.h"
 
 namespace {
 
 std::string order;
-
-int exit_code_of(void (*action)())
-{
-    try {
-        action();
-    } catch (const sim::ProgramEnd& end) {
-        return end.exit_code;
-    }
-    return -1;
-}
 
 TEST(ProgramEnd, RunsExitProceduresLastAddedFirstOnce)
 {
