@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <system_error>
 #include <vector>
 
 namespace host {
@@ -22,10 +23,20 @@ std::string write_png(const std::filesystem::path& file, const sim::Frame& frame
     image.width = static_cast<png_uint_32>(frame.width);
     image.height = static_cast<png_uint_32>(frame.height);
     image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, file.c_str(), 0, rgb.data(), 0, nullptr)) {
+    // Written beside it and renamed, so that nobody ever sees half a picture under its name.
+    std::filesystem::path partial = file;
+    partial += ".partial";
+    if (!png_image_write_to_file(&image, partial.c_str(), 0, rgb.data(), 0, nullptr)) {
         std::string error = image.message;
         png_image_free(&image);
+        std::filesystem::remove(partial);
         return "cannot write " + file.string() + ": " + error;
+    }
+    std::error_code failure;
+    std::filesystem::rename(partial, file, failure);
+    if (failure) {
+        std::filesystem::remove(partial);
+        return "cannot write " + file.string() + ": " + failure.message();
     }
     return {};
 }
