@@ -170,6 +170,15 @@ TEST(JoinformRun, AFullDiskIsError101AtTheCheckThatSeesIt)
         {"short file", empty_form + empty_essay, "Runtime error 101 at 0000:0B7A.\r\n"},
         // the first 128 bytes go out while answer 4 is written
         {"long answers", long_form + empty_essay, "Runtime error 101 at 0000:0ABF.\r\n"},
+        // answers of 90 characters in all: byte 128 is the empty line's carriage return
+        {"at the empty line", long_form.substr(0, 3 * 47) + "xxxxxx{Enter*4}" + empty_essay,
+         "Runtime error 101 at 0000:0AE4.\r\n"},
+        // 80 characters: byte 128 falls in the essay's title
+        {"at the essay title",
+         long_form.substr(0, 2 * 47) + std::string(27, 'x') + "{Enter*5}" + empty_essay,
+         "Runtime error 101 at 0000:0B11.\r\n"},
+        {"at an essay line", empty_form + std::string(40, 'x') + "{Enter}" + long_form,
+         "Runtime error 101 at 0000:0B55.\r\n"},
     };
     for (const full_case& c : cases) {
         e2e::RunSetup setup;

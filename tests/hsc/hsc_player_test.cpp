@@ -13,20 +13,39 @@ namespace {
 
 constexpr sim::picoseconds after_tick = 5 * sim::ps_per_ms;  // the handler's writes are done
 
+// Channel n's modulator; its carrier is 3 further.
+constexpr std::uint8_t modulator[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
+
+// Where each byte of an instrument record goes: register base, and whether to the carrier.
+struct record_byte {
+    int index;
+    std::uint8_t base;
+    bool carrier;
+};
+constexpr record_byte record_layout[] = {
+    {0, 0x20, true},  {1, 0x20, false}, {2, 0x40, true},  {3, 0x40, false}, {4, 0x60, true},
+    {5, 0x60, false}, {6, 0x80, true},  {7, 0x80, false}, {9, 0xE0, true},  {10, 0xE0, false},
+};
+
 // A module whose every row strikes a different note on channel 0 (so the row shows in the
 // F-number written), instrument n with carrier level 10h + n and modulator level 20h + n,
-// instrument 8 in additive connection.
+// instrument 8 in additive connection; carrier and modulator bytes differ everywhere.
 std::vector<std::uint8_t> make_test_module()
 {
     std::vector<std::uint8_t> module(hsc_pattern_offset + hsc_pattern_size, 0);
     for (int n = 0; n < 9; ++n) {
         std::uint8_t* record = &module[n * hsc_instrument_size];
-        record[0] = record[1] = 0x21;
+        record[0] = 0x21;
+        record[1] = 0x32;
         record[2] = static_cast<std::uint8_t>(0x10 + n);
         record[3] = static_cast<std::uint8_t>(0x20 + n);
-        record[4] = record[5] = 0xF2;
-        record[6] = record[7] = 0x44;
+        record[4] = 0xF2;
+        record[5] = 0xE3;
+        record[6] = 0x44;
+        record[7] = 0x35;
         record[8] = n == 8 ? 0x01 : 0x00;
+        record[9] = 0x01;
+        record[10] = 0x02;
     }
     for (int i = 0; i < hsc_order_length; ++i) module[hsc_order_offset + i] = 0xFF;
     module[hsc_order_offset] = 0x00;
@@ -112,9 +131,11 @@ TEST_F(HscPlayerTest, StartLoadsInstrumentNOnChannelNAndInstallsTheHandlerLast)
     EXPECT_EQ(value_of(0x01), 0x20);
     for (int n = 0; n < 9; ++n) {
         SCOPED_TRACE(n);
-        static constexpr std::uint8_t modulator[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
-        EXPECT_EQ(value_of(0x43 + modulator[n]), 0x10 + n);
-        EXPECT_EQ(value_of(0x40 + modulator[n]), 0x20 + n);
+        for (const record_byte& b : record_layout) {
+            SCOPED_TRACE(b.index);
+            const int reg = b.base + modulator[n] + (b.carrier ? 3 : 0);
+            EXPECT_EQ(value_of(static_cast<std::uint8_t>(reg)), module[n * 12 + b.index]);
+        }
         EXPECT_EQ(value_of(0xC0 + n), n == 8 ? 1 : 0);
     }
     EXPECT_EQ(row_struck(writes), -1) << "no note before the first tick";
@@ -127,8 +148,19 @@ TEST_F(HscPlayerTest, RowsSoundEveryOtherTickFromTheFirstAndLoop)
     start();
     for (std::int64_t n = 1; n <= 132; ++n) {
         SCOPED_TRACE(n);
-        const int row = row_struck(run_tick(n));
+        const auto writes = run_tick(n);
+        const int row = row_struck(writes);
         EXPECT_EQ(row, n % 2 == 1 ? static_cast<int>((n - 1) / 2 % 64) : -1);
+        // Channel 0 is keyed off before every note, so a note struck again starts its envelope
+        // anew (a drum heard once only otherwise).
+        int last_key_byte = -1;
+        for (const ChipWrite& w : writes) {
+            if (w.reg != 0xB0) continue;
+            if (w.value & 0x20) {
+                EXPECT_EQ(last_key_byte & 0x20, 0) << "key-on without key-off";
+            }
+            last_key_byte = w.value;
+        }
     }
     EXPECT_EQ(earlier_handler_calls, 0) << "the earlier handler is not called while playing";
 }
@@ -146,6 +178,9 @@ TEST_F(HscPlayerTest, FadeAddsAStepATickUntilTheGreatestAttenuation)
             if (w.reg == 0x43) carrier0 = w.value;
             if (w.reg == 0x55) carrier8 = w.value;
             if (w.reg == 0x52) modulator8 = w.value;
+            if (w.reg == 0x40) {
+                EXPECT_EQ(w.value, 0x20) << "an FM modulator keeps its level";
+            }
         }
         if (step <= 63) {
             EXPECT_EQ(carrier0, std::min(0x3F, 0x10 + static_cast<int>(step)));
@@ -174,13 +209,22 @@ TEST_F(HscPlayerTest, StopPutsTheVectorBackFirstThenKeysEveryChannelOff)
     EXPECT_EQ(earlier_handler_calls, 1);
 
     const auto writes = chip_writes(log);
+    auto value_of = [&](int reg) {
+        int value = -1;
+        for (const ChipWrite& w : writes)
+            if (w.reg == reg) value = w.value;
+        return value;
+    };
     for (int channel = 0; channel < 9; ++channel) {
         SCOPED_TRACE(channel);
-        int key_byte = -1;
-        for (const ChipWrite& w : writes)
-            if (w.reg == 0xB0 + channel) key_byte = w.value;
+        const int key_byte = value_of(0xB0 + channel);
         ASSERT_NE(key_byte, -1);
         EXPECT_EQ(key_byte & 0x20, 0);
+        // Both operators silent, with the fastest release so no note rings on.
+        for (const int op : {modulator[channel] + 0, modulator[channel] + 3}) {
+            EXPECT_EQ(value_of(0x40 + op), 0x3F) << op;
+            EXPECT_EQ(value_of(0x80 + op) & 0x0F, 0x0F) << op;
+        }
     }
     EXPECT_EQ(row_struck(writes), -1);
 

@@ -116,12 +116,15 @@ TEST_F(Console, CtrlBreakEndsTheProgramAfterTheNextLineOfOutput)
     video_set_cursor(0, 0);
     init_console();
     m.call_interrupt(0x1B);
+    m.keyboard().store(0x1E61);  // typed after the break: not left for the shell
+    m.keyboard().store(0x3062);
     write_text("one");
     EXPECT_EQ(exit_code_of([] { write_line_end(); }), 255);
     EXPECT_EQ(row_text(0, 4), "one ");
     EXPECT_EQ(row_text(1, 3), "^C ");
     EXPECT_EQ(video_get_cursor().row, 2);
     EXPECT_EQ(video_get_cursor().column, 0);
+    EXPECT_FALSE(key_waiting());
 }
 
 TEST_F(Console, ExtendedKeyGivesZeroThenItsScanCode)

@@ -1,8 +1,11 @@
 #include "runtime/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +105,23 @@ TEST_F(TextFile, AFullDiskShowsAtTheWriteThatFillsTheBufferOrAtTheClose)
     EXPECT_EQ(write_file_text(file, make_counted_string("short")), 0);
     EXPECT_EQ(close_text_file(file), 101);
     EXPECT_EQ(write_file_text(file, make_counted_string("x")), 103);
+}
+
+// Critical errors are numbered from 150 on in DOS's order: a name that opens no file, as a
+// drive that is not there (ENXIO, DOS error 21), is 152.
+TEST_F(TextFile, ADriveThatDoesNotAnswerIsCriticalError152)
+{
+    const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket_fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (folder / "drive.app").string();
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(create_text_file(file, "drive.app"), 152);
+    EXPECT_EQ(write_file_text(file, make_counted_string("x")), 103);
+    close(socket_fd);
 }
 
 TEST_F(TextFile, AnEmptyWriteToAClosedFileIsStillAnError)

@@ -64,6 +64,8 @@ TEST_F(FlakesTest, UnseededRunStartsWithTheSameField)
         EXPECT_LE(f.colour, 15);
     }
     EXPECT_EQ(lit_pixels(), 0) << "starting the field draws nothing";
+    draw_flakes();
+    EXPECT_EQ(lit_pixels(), 120) << "120 flakes, none on another's pixel";
 }
 
 TEST_F(FlakesTest, DrawAndEraseWriteEachFlakesPixelInFlakeOrder)
