@@ -10,6 +10,7 @@
 
 #include "../hsc/chip_log.h"
 #include "form_keys.h"
+#include "sim/adlib.h"
 #include "sim/front_end.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
@@ -139,6 +140,53 @@ TEST(JoinformMain, AWholeRunFadesPagesInFromBlackAndTheMusicOutWithTheScreen)
     const cursor_position cursor = video_get_cursor();
     EXPECT_EQ(cursor.row, 2);
     EXPECT_EQ(cursor.column, 0);
+    fs::remove_all(folder);
+}
+
+std::vector<far_ptr> vectors_of(const sim::Machine& m)
+{
+    std::vector<far_ptr> vectors;
+    for (int n = 0; n < 256; ++n) vectors.push_back(m.vector(static_cast<std::uint8_t>(n)));
+    return vectors;
+}
+
+// A host may run the program again and again in one process: each run starts as freshly
+// loaded, and each end, by Ctrl-Break too, gives every interrupt vector back.
+TEST(JoinformMain, ThreeRunsInOneProcessEachLeaveTheVectorsAsTheyWere)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("joinform_three_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    sim::ScriptedKey ctrl_break;
+    ctrl_break.ctrl_break = true;
+    struct run_case {
+        sim::KeyScript keys;
+        int exit_code;
+    };
+    const run_case runs[] = {
+        {typed("ab") + sim::KeyScript{ctrl_break}, 255},
+        {typed(std::string(15, '\n')), 0},
+        {typed(std::string(9, '\n') + "essay") + sim::KeyScript{ctrl_break}, 255},
+    };
+    for (const run_case& run : runs) {
+        SCOPED_TRACE(run.exit_code);
+        sim::MachineConfig config;
+        config.directory = folder;
+        sim::Machine m(config);
+        m.keyboard().set_script(run.keys);
+        const std::vector<far_ptr> before = vectors_of(m);
+        QuietFrontEnd front_end;
+        EXPECT_EQ(m.run(joinform_main, front_end), run.exit_code);
+        const std::vector<far_ptr> after = vectors_of(m);
+        for (int n = 0; n < 256; ++n) {
+            EXPECT_TRUE(after[n] == before[n]) << "vector " << std::hex << n;
+        }
+        for (int channel = 0; channel < 9; ++channel) {
+            EXPECT_EQ(m.adlib()->register_value(static_cast<std::uint8_t>(0xB0 + channel)) & 0x20,
+                      0)
+                << "channel " << channel << " still sounds";
+        }
+    }
     fs::remove_all(folder);
 }
 
