@@ -1,6 +1,7 @@
 // Whole runs of joinform: the application file byte for byte, exit codes, the closing screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 const std::string credit_line = "Zuzad Joinform v1.0 - Coded By Doza Rodevu [zuzad]";
 const std::string empty_form = "{Enter*7}";
 const std::string empty_essay = "{Enter*8}";
+constexpr char faketime_library[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 e2e::RunResult run_joinform(const std::string& keys, const e2e::RunSetup& setup = {})
 {
@@ -190,6 +192,31 @@ TEST(JoinformRun, AFullDiskIsError101AtTheCheckThatSeesIt)
         EXPECT_EQ(run.out, c.report) << c.name;
         EXPECT_EQ(run.file("screen.txt").find(credit_line), std::string::npos) << c.name;
     }
+}
+
+// The form page at simulated second 4, with the host's clock of day pinned to time.
+std::string form_page_at(const char* time)
+{
+    setenv("LD_PRELOAD", faketime_library, 1);
+    setenv("FAKETIME", time, 1);
+    setenv("DONT_FAKE_MONOTONIC", "1", 1);
+    const e2e::RunResult run = e2e::run_program(
+        "joinform", {"--headless", "--no-sound-card", "--time-limit", "60", "--keys",
+                     "{wait 6}" + empty_form + empty_essay, "--capture", "4=form.png"});
+    unsetenv("LD_PRELOAD");
+    unsetenv("FAKETIME");
+    unsetenv("DONT_FAKE_MONOTONIC");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return run.file("form.png");
+}
+
+TEST(JoinformRun, TheGlyphsColoursComeFromTheDosClock)
+{
+    if (!fs::exists(faketime_library)) GTEST_SKIP() << "no " << faketime_library;
+    const std::string at_noon = form_page_at("2026-12-30 12:00:00");
+    ASSERT_FALSE(at_noon.empty());
+    EXPECT_EQ(form_page_at("2026-12-30 12:00:00"), at_noon) << "the same time, the same colours";
+    EXPECT_NE(form_page_at("2026-12-30 12:00:01"), at_noon) << "a second later, others";
 }
 
 TEST(JoinformRun, CtrlBreakInAFieldEndsWith255AndNoFile)
