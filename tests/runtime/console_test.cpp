@@ -72,11 +72,17 @@ TEST_F(Console, TextWrapsAtColumn80AndScrollsPastLine25)
 {
     set_cell(1, 0, 'T', 0x07);
     set_cell(24, 0, 'B', 0x07);
-    video_set_cursor(24, 78);
+    set_cell(24, 1, 'X', 0x07);
+    video_set_cursor(23, 5);
     init_console();
+    write_line_end();  // from line 24 to 25: no scroll yet
+    EXPECT_EQ(cell_at(1, 0).character, 'T');
+    EXPECT_EQ(video_get_cursor().row, 24);
+    video_set_cursor(24, 78);
     write_text("abc");
     EXPECT_EQ(cell_at(0, 0).character, 'T');
     EXPECT_EQ(cell_at(23, 0).character, 'B');
+    EXPECT_EQ(cell_at(23, 1).character, 'X');
     EXPECT_EQ(cell_at(23, 78).character, 'a');
     EXPECT_EQ(cell_at(23, 79).character, 'b');
     EXPECT_EQ(row_text(24, 2), "c ");
