@@ -55,6 +55,8 @@ NUMBER = re.compile(r"(?<![\w.'])(0[xX][0-9A-Fa-f]+|\d+)([uUlL]*)(?![\w.'])")
 CONDITION = re.compile(r"\b(if|while) \(")
 INDEX_PAIR = re.compile(r"\[([^\[\]]+)\]\[([^\[\]]+)\]")
 CALL = re.compile(r"\b([A-Za-z_]\w*)\(")
+# "std::uint16_t x": a parameter being declared, whose swap changes nothing.
+PARAMETER = re.compile(r"^(const\s+)?[\w:]+[\s*&]+\w+$")
 NOT_CALLS = {"if", "while", "for", "switch", "return", "sizeof", "static_assert", "alignof",
              "decltype", "static_cast", "reinterpret_cast", "const_cast", "catch"}
 
@@ -185,7 +187,7 @@ def line_mutants(path, number, line):
         args = [(bounds[i] + 1, bounds[i + 1]) for i in range(len(bounds) - 1)]
         for (s1, e1), (s2, e2) in zip(args, args[1:]):
             a, b = line[s1:e1].strip(), line[s2:e2].strip()
-            if a == b or not a or not b:
+            if a == b or not a or not b or PARAMETER.match(a) or PARAMETER.match(b):
                 continue
             lead1 = line[s1:e1][: len(line[s1:e1]) - len(line[s1:e1].lstrip())]
             lead2 = line[s2:e2][: len(line[s2:e2]) - len(line[s2:e2].lstrip())]
@@ -262,9 +264,24 @@ class Worker:
             sys.exit("mutate: the unchanged tree fails its tests; fix them first")
 
     def run(self, command, check=False, timeout=None):
-        return subprocess.run(command, cwd=self.tree, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, text=True, check=check, timeout=timeout,
-                              start_new_session=True)
+        """The command in a process group of its own, killed whole on a timeout or a stop."""
+        with subprocess.Popen(command, cwd=self.tree, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True,
+                              start_new_session=True) as process:
+            with RUNNING_LOCK:
+                RUNNING.add(process)
+            try:
+                out, _ = process.communicate(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                kill_group(process)
+                process.communicate()
+                raise
+            finally:
+                with RUNNING_LOCK:
+                    RUNNING.discard(process)
+        if check and process.returncode != 0:
+            raise subprocess.CalledProcessError(process.returncode, command, out)
+        return subprocess.CompletedProcess(command, process.returncode, out)
 
     def test(self, timeout):
         command = ["ctest", "--test-dir", str(self.build), "-j", str(self.args.test_jobs),
@@ -299,6 +316,23 @@ class Worker:
             return "survived" if outcome == "passed" else outcome
         finally:
             write_fresh(file, original)
+
+
+RUNNING = set()
+RUNNING_LOCK = threading.Lock()
+
+
+def kill_group(process):
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def kill_running():
+    with RUNNING_LOCK:
+        for process in list(RUNNING):
+            kill_group(process)
 
 
 def write_fresh(file, text):
@@ -354,7 +388,12 @@ def main():
         print(f"mutate: {len(mutants)} mutants in {len(files)} files, {args.jobs} workers, "
               f"preparing trees under {base}", flush=True)
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            list(pool.map(Worker.prepare, workers))
+            try:
+                list(pool.map(Worker.prepare, workers))
+            except BaseException:
+                stopping.set()
+                kill_running()
+                raise
         free = list(workers)
         lock = threading.Lock()
 
@@ -370,13 +409,21 @@ def main():
                     free.append(worker)
 
         with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            for done, (mutant, outcome) in enumerate(pool.map(run_one, mutants), start=1):
-                results[id(mutant)] = outcome
-                if outcome == "survived":
-                    print(f"SURVIVED {mutant.where()}: {mutant.change}", flush=True)
-                if done % 25 == 0:
-                    print(f"mutate: {done}/{len(mutants)} ({time.monotonic() - started:.0f} s)",
-                          flush=True)
+            futures = [pool.submit(run_one, m) for m in mutants]
+            try:
+                for done, future in enumerate(concurrent.futures.as_completed(futures), 1):
+                    mutant, outcome = future.result()
+                    results[id(mutant)] = outcome
+                    if outcome == "survived":
+                        print(f"SURVIVED {mutant.where()}: {mutant.change}", flush=True)
+                    if done % 25 == 0:
+                        print(f"mutate: {done}/{len(mutants)} "
+                              f"({time.monotonic() - started:.0f} s)", flush=True)
+            except BaseException:
+                stopping.set()
+                pool.shutdown(wait=False, cancel_futures=True)
+                kill_running()
+                raise
     except KeyboardInterrupt:
         stopping.set()
         print("mutate: interrupted; the copies are removed, the work tree was never changed",
