@@ -125,11 +125,13 @@ TEST_F(Pages, EachFieldTypesAtItsPlace)
                                 {103, 100}, {14, 140}, {87, 162}};
     draw_pages();
     const std::vector<bool> before = lit_points(m.vga());
-    m.keyboard().set_script(typed("\xDB\n\xDB\n\xDB\n\xDB\n\xDB\n\xDB\n\xDB\n"));
+    std::string keys;
+    for (int field = 0; field < 7; ++field) keys += "\xDBx\b\n";  // a block, and an x rubbed out
+    m.keyboard().set_script(typed(keys));
     read_form();
     const std::vector<bool> after = lit_points(m.vga());
     for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
+        for (int x = 0; x < 640; ++x) {  // page 1 included: the form draws nothing there
             bool in_a_cell = false;
             for (const place& c : first_cell) {
                 in_a_cell |= x >= c.x && x < c.x + 8 && y >= c.y && y < c.y + 16;

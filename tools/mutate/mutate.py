@@ -223,14 +223,15 @@ def source_files(paths):
 
 
 def load_equivalents(path):
-    """Noted equivalent changes: `file|line text|change` lines, # comments; line numbers drift."""
+    """Noted equivalent changes, one a line: file, the line's code, the change and why, separated
+    by tabs (the line's code rather than its number, which drifts); # begins a comment line."""
     known = set()
     if path and Path(path).exists():
         for raw in Path(path).read_text().splitlines():
-            entry = raw.split("#", 1)[0].strip() if not raw.lstrip().startswith("|") else raw
-            if entry.count("|") >= 2:
-                file, code, change = (part.strip() for part in entry.split("|", 2))
-                known.add((file, code, change))
+            fields = raw.split("\t")
+            if raw.startswith("#") or len(fields) < 4:
+                continue
+            known.add((fields[0].strip(), fields[1].strip(), fields[2].strip()))
     return known
 
 
@@ -356,6 +357,10 @@ def main():
                         help="noted equivalent changes, left out of the survivors")
     parser.add_argument("--list", action="store_true", help="only list the mutants")
     parser.add_argument("--lines", help="only lines FIRST-LAST (with one file)")
+    parser.add_argument("--survivors-out", help="write the survivors there as lines for the "
+                        "equivalent list, each waiting for its reason")
+    parser.add_argument("--equivalent-lines", action="store_true",
+                        help="with --list: also print each as a line for the equivalent list")
     args = parser.parse_args()
     args.jobs = max(1, min(args.jobs, MOST_WORKERS))
 
@@ -370,6 +375,9 @@ def main():
     if args.list:
         for m in mutants:
             print(f"{m.where()}: {m.change}")
+        if args.equivalent_lines:
+            for m in mutants:
+                print(f"{m.path}\t{m.original.strip()}\t{m.change}\t")
         print(f"{len(mutants)} mutants, {len(equivalent)} noted as equivalent")
         return 0
 
@@ -432,6 +440,11 @@ def main():
     finally:
         shutil.rmtree(base, ignore_errors=True)
     report(files, mutants, equivalent, results, time.monotonic() - started)
+    if args.survivors_out:
+        with open(args.survivors_out, "w") as out:
+            for m in mutants:
+                if results.get(id(m)) == "survived":
+                    out.write(f"{m.path}\t{m.original.strip()}\t{m.change}\t\n")
     return 1 if any(o == "survived" for o in results.values()) else 0
 
 
