@@ -91,8 +91,28 @@ TEST_F(Console, TextWrapsAtColumn80AndScrollsPastLine25)
     EXPECT_EQ(video_get_cursor().column, 1);
     write_line_end();
     EXPECT_EQ(cell_at(23, 0).character, 'c');
+    EXPECT_EQ(row_text(24, 2), "  ") << "the new last line is blank";
     EXPECT_EQ(video_get_cursor().row, 24);
     EXPECT_EQ(video_get_cursor().column, 0);
+}
+
+// A run that a host cut short (a closed window) leaves a Ctrl-Break noted and an extended key's
+// scan code unread: the next run's console knows nothing of them.
+TEST(ConsoleRuns, InitForgetsTheKeyAndTheBreakOfARunCutShort)
+{
+    {
+        sim::Machine m;
+        init_console();
+        m.keyboard().set_script({{0x4800}});
+        EXPECT_EQ(read_key(), 0);  // the scan code waits for the next read
+        m.call_interrupt(0x1B);
+    }
+    sim::Machine m;
+    video_set_mode(0x03);
+    init_console();
+    m.keyboard().set_script({{0x1E61}});
+    EXPECT_EQ(exit_code_of([] { EXPECT_EQ(read_key(), 'a'); }), -1) << "no break";
+    release_console();
 }
 
 TEST_F(Console, InitHooksCtrlBreakAndTheEndPutsTheOldVectorBack)
