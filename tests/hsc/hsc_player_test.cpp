@@ -231,7 +231,7 @@ TEST_F(HscPlayerTest, StopPutsTheVectorBackFirstThenKeysEveryChannelOff)
         // Both operators silent, with the fastest release so no note rings on.
         for (const int op : {modulator[channel] + 0, modulator[channel] + 3}) {
             EXPECT_EQ(value_of(0x40 + op), 0x3F) << op;
-            EXPECT_EQ(value_of(0x80 + op) & 0x0F, 0x0F) << op;
+            EXPECT_EQ(value_of(0x80 + op), 0x0F) << op;
         }
     }
     EXPECT_EQ(row_struck(writes), -1);
@@ -363,14 +363,17 @@ TEST_F(HscPlayerTest, OrderListsOfJumpsAndEnds)
         std::vector<int> patterns;                        // the rows struck, by pattern
     };
     const order_case cases[] = {
-        {"FFh goes back to position 0", {{0, 1}, {1, 2}}, {1, 2, 1, 2}},
+        {"FFh goes back to position 0", {{0, 1}, {1, 2}}, {1, 2, 1}},
         {"a jump past the list goes to position 0", {{0, 1}, {1, 0x80 + 60}}, {1, 1, 1}},
-        {"after the last position comes the first", {{0, 0x80 + 50}, {50, 2}}, {2, 2, 2}},
+        {"after the last position comes the first", {{0, 0x80 + 50}, {1, 1}, {50, 2}}, {2, 2, 2}},
         {"nothing but jumps plays nothing", {{0, 0x81}, {1, 0x80}}, {-1, -1}},
     };
     for (const order_case& c : cases) {
         SCOPED_TRACE(c.name);
         module.assign(hsc_pattern_offset + 3 * hsc_pattern_size, 0);
+        // Unused instruments full of notes: a row read from anywhere but a pattern strikes them.
+        std::fill(module.begin() + 9 * hsc_instrument_size, module.begin() + hsc_order_offset,
+                  0x30);
         for (int i = 0; i < hsc_order_length; ++i) module[hsc_order_offset + i] = 0xFF;
         for (const auto& [position, entry] : c.order) module[hsc_order_offset + position] = entry;
         for (int p = 0; p < 3; ++p) {
