@@ -59,6 +59,33 @@ bool in_the_way(const std::filesystem::path& path)
     return !S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0;
 }
 
+struct OpenedFile {
+    int fd;
+    std::uint16_t error;  // the DOS error code; 0: fd is open
+};
+
+// The host file of a create, emptied, and only ever a plain file. No-follow and non-blocking:
+// a link or a FIFO put there since the check is never written through or waited on.
+OpenedFile open_plain_file(const std::filesystem::path& path)
+{
+    if (in_the_way(path)) return {-1, dos_error::access_denied};
+    const int fd =
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+        const int host_error = errno;
+        if (in_the_way(path)) return {-1, dos_error::access_denied};
+        return {-1, dos_failure(DosCall::create, host_error).code};
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return {-1, dos_error::access_denied};
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return {fd, 0};
+}
+
 }  // namespace
 
 Dos::Dos(std::filesystem::path directory) : directory_(std::move(directory))
@@ -95,25 +122,9 @@ dos_result Dos::create(const char* name)
     while (handle < handle_count && files_[handle] >= 0) ++handle;
     if (handle == handle_count) return failed(dos_error::too_many_open_files);
 
-    const std::filesystem::path path = host_path(bare);
-    if (in_the_way(path)) return failed(dos_error::access_denied);
-    // No-follow and non-blocking: a link or a FIFO put there since the check is never written
-    // through or waited on.
-    const int fd =
-        ::open(path.c_str(),
-               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        if (in_the_way(path)) return failed(dos_error::access_denied);
-        return failed(dos_failure(DosCall::create, error).code);
-    }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        return failed(dos_error::access_denied);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    files_[handle] = fd;
+    const OpenedFile opened = open_plain_file(host_path(bare));
+    if (opened.error != 0) return failed(opened.error);
+    files_[handle] = opened.fd;
     return done(handle);
 }
 
