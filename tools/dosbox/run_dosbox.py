@@ -105,9 +105,8 @@ class Events(list):
         self.extend([(kind, value)] * times)
 
 
-def parse_keys(script):
-    """A key script as (kind, value) events for KEYFEED.COM."""
-    events = Events()
+def parse_keys(script, events):
+    """Adds a key script's (kind, value) events for KEYFEED.COM to events."""
     i = 0
     while i < len(script):
         c = script[i]
@@ -125,7 +124,6 @@ def parse_keys(script):
         else:
             events.add(KEY, key_word(character_code(c, i)))
             i += 1
-    return events
 
 
 def character_code(c, index):
@@ -178,16 +176,16 @@ def utf8_length(text):
     return len(text.encode("utf-8", "surrogateescape"))
 
 
-def parse_script_option(script):
+def parse_script_option(script, events):
     """--keys: positions in bytes, as the simulated PC counts them."""
     try:
-        return parse_keys(script)
+        parse_keys(script, events)
     except ScriptError as error:
         raise UsageError(f"key script --keys: position {utf8_length(script[:error.index]) + 1}: "
                          f"{error}") from None
 
 
-def parse_script_file(name):
+def parse_script_file(name, events):
     """--keys-file: a readable regular file or a pipe; line ends are no keys."""
     try:
         with open(name, "rb") as file:
@@ -202,7 +200,7 @@ def parse_script_file(name):
     text = contents.decode("utf-8", "surrogateescape")
     kept = [i for i, c in enumerate(text) if c not in "\r\n"]
     try:
-        return parse_keys("".join(text[i] for i in kept))
+        parse_keys("".join(text[i] for i in kept), events)
     except ScriptError as error:
         at = kept[error.index] if error.index < len(kept) else len(text)
         raise UsageError(f"key script {name}: position {utf8_length(text[:at]) + 1}: "
@@ -213,9 +211,8 @@ def parse_scripts(scripts):
     """The --keys and --keys-file scripts, typed in command-line order."""
     events = Events()
     for option, value in scripts:
-        parsed = parse_script_option(value) if option == "keys" else parse_script_file(value)
-        events.add(KEY, 0, len(parsed))  # checks the total
-        events[len(events) - len(parsed):] = parsed
+        parse = parse_script_option if option == "keys" else parse_script_file
+        parse(value, events)
     return events
 
 
