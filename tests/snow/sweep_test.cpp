@@ -83,7 +83,7 @@ protected:
 
 TEST_F(SweepTest, DozaRampIsGreyFourTimesTheEntry)
 {
-    set_doza_ramp();
+    set_grey_ramp();
     using rgb = std::array<std::uint8_t, 3>;
     EXPECT_EQ(m.vga().dac_entry(0), (rgb{0, 0, 0}));
     for (std::uint8_t i = 1; i <= 15; ++i) {
@@ -149,7 +149,7 @@ TEST_F(SweepTest, BandStartsAtTheFirstDisplayedLineAndStepsLineByLine)
 TEST_F(SweepTest, StartedMidScreenTheFirstWaitEndsWithinALine)
 {
     wait_vertical_retrace();
-    for (int i = 0; i < 100; ++i) wait_display_enable();
+    for (int i = 0; i < 100; ++i) wait_blanking_start();
     const picoseconds start = m.now();
     const std::vector<BandValue> band = sweep(0, 0);
     ASSERT_EQ(band.size(), 3u);
