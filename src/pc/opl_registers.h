@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-// --- ports
-// -----------------------------------------------------------------------------------------
+// --- ports ---------------------------------------------------------------------------------------
 inline constexpr std::uint16_t opl_address_port = 0x388;  // write: a register number
 inline constexpr std::uint16_t opl_status_port = 0x388;   // read
 inline constexpr std::uint16_t opl_data_port = 0x389;     // write: the selected register's value
@@ -19,8 +18,7 @@ inline constexpr std::uint8_t opl_status_timer_1 = 0x40;
 inline constexpr std::uint8_t opl_status_timer_2 = 0x20;
 inline constexpr std::uint8_t opl_status_flags = 0xE0;
 
-// --- chip-wide registers
-// ---------------------------------------------------------------------------
+// --- chip-wide registers -------------------------------------------------------------------------
 inline constexpr std::uint8_t opl_test = 0x01;
 inline constexpr std::uint8_t opl_wave_select_enable = 0x20;
 inline constexpr std::uint8_t opl_timer_1 = 0x02;  // counts up in 80 us steps
@@ -34,9 +32,8 @@ inline constexpr std::uint8_t opl_timer_1_start = 0x01;
 inline constexpr std::uint8_t opl_note_select = 0x08;  // composite sine mode, keyboard split
 inline constexpr std::uint8_t opl_rhythm = 0xBD;       // tremolo and vibrato depth, rhythm mode
 
-// --- operator groups
-// --------------------------------------------------------------------------------- Tremolo,
-// vibrato, sustain, key-scale rate, frequency multiple.
+// --- operator groups -----------------------------------------------------------------------------
+// Tremolo, vibrato, sustain, key-scale rate, frequency multiple.
 inline constexpr std::uint8_t opl_characteristic = 0x20;
 // Key-scale level (bits 7-6) and attenuation (bits 5-0).
 inline constexpr std::uint8_t opl_key_scale_level = 0x40;
@@ -47,8 +44,7 @@ inline constexpr std::uint8_t opl_sustain_release = 0x80;
 inline constexpr std::uint8_t opl_wave_select = 0xE0;
 inline constexpr std::uint8_t opl_operator_offsets = 0x16;  // offsets a group spans
 
-// --- channel groups
-// ----------------------------------------------------------------------------------
+// --- channel groups ------------------------------------------------------------------------------
 inline constexpr std::uint8_t opl_fnum_low = 0xA0;
 inline constexpr std::uint8_t opl_key_block = 0xB0;  // key on, block, F-number bits 9-8
 inline constexpr std::uint8_t opl_key_on = 0x20;
