@@ -30,7 +30,7 @@ void set_planar_mode()
     video_set_mode(mode_320x200x256);
     port_out16(sequencer_index_port, index_and_value(sequencer_memory_mode, unchained));
     port_out16(sequencer_index_port, index_and_value(sequencer_reset, 0x01));  // hold in reset
-    port_out8(misc_output_port, 0xE3);
+    port_out8(misc_output_port, 0xE3);  // the mode's 63h with vertical sync negative
     port_out16(sequencer_index_port, index_and_value(sequencer_reset, 0x03));  // run again
     port_out8(crtc_index_port, crtc_vertical_retrace_end);  // unlock CRTC registers 00h-07h
     const std::uint8_t retrace_end = port_in8(crtc_data_port);
@@ -54,7 +54,7 @@ void pan_to(std::uint16_t x, std::uint16_t y)
     port_in8(input_status_1_port);  // attribute controller back to its index state
     // The start address is latched at the retrace; the fine shift must change with it.
     wait_vertical_retrace();
-    port_out8(attribute_port, attribute_horizontal_pel_panning);  // picture off meanwhile
+    port_out8(attribute_port, attribute_horizontal_pel_panning);  // the picture off meanwhile
     port_out8(attribute_port, pel);
     port_out8(attribute_port, attribute_palette_address_source);  // and on again
 }

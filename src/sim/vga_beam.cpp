@@ -43,10 +43,10 @@ void Vga::retime()
     // The vertical display end holds the last displayed line: 18Fh gives lines 0-399.
     t.display_lines =
         std::min(ten_bits(crtc_[crtc_vertical_display_end], overflow, 1, 6) + 1, t.total_lines);
-    // The retrace begins on the line whose number the retrace start holds (19Ch: line 412; some
-    // emulators flag it from 413) and ends on the first later line whose low four bits equal
-    // the retrace end's (line 414). The display-disabled bit follows display enable, so the
-    // blank start (406) is not needed.
+    // The retrace begins on the line that the vertical retrace start names (19Ch: line 412;
+    // some emulators flag it from 413) and ends on the first later line whose low four bits
+    // equal the vertical retrace end's (line 414). The display-disabled bit follows display
+    // enable, so the blank start (406) is not needed.
     const int retrace = ten_bits(crtc_[crtc_vertical_retrace_start], overflow, 2, 7);
     t.retrace_start = std::min(retrace, t.total_lines - 1);
     const int end_bits = crtc_[crtc_vertical_retrace_end] & crtc_retrace_end;
