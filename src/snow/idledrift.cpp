@@ -49,7 +49,7 @@ void idledrift_main()
     init_console();
     reset_state();
     video_set_mode(mode_320x200x256);
-    set_grey_ramp();
+    set_doza_ramp();
     init_flakes();
     sweep_step = 1;
     do {

@@ -28,7 +28,7 @@ void show_band_value(std::int16_t v)
 
 }  // namespace
 
-void set_grey_ramp()
+void set_doza_ramp()
 {
     for (std::uint8_t i = 1; i <= 15; ++i) {
         port_out8(dac_write_index_port, i);

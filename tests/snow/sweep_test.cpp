@@ -83,7 +83,7 @@ protected:
 
 TEST_F(SweepTest, DozaRampIsGreyFourTimesTheEntry)
 {
-    set_grey_ramp();
+    set_doza_ramp();
     using rgb = std::array<std::uint8_t, 3>;
     EXPECT_EQ(m.vga().dac_entry(0), (rgb{0, 0, 0}));
     for (std::uint8_t i = 1; i <= 15; ++i) {
