@@ -2,11 +2,15 @@
 // write-protected disk. Each ends the run with the numbered report while the planar mode stays.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -74,6 +78,67 @@ TEST(JoinformFailures, AFolderNamedLikeTheFileIsError5)
     const e2e::RunResult run = run_to_the_file(setup);
     expect_failed_write(run, 5);
     EXPECT_TRUE(fs::is_directory(run.dir() / "zuzad!.app"));
+}
+
+// DOS has no links or special files: whatever of them stands in the way is refused like a
+// folder, and nothing is written through a link, wherever it points.
+TEST(JoinformFailures, ALinkOrAFifoInTheWayIsError5AndNothingIsWrittenThroughIt)
+{
+    const e2e::TempFolder elsewhere;
+    const fs::path target = elsewhere.path() / "target.txt";
+    const fs::path missing = elsewhere.path() / "created.txt";
+    std::ofstream(target) << "someone else's";
+    struct InTheWay {
+        const char* name;
+        std::function<void(const fs::path&)> put;
+    };
+    const InTheWay cases[] = {
+        // opened for writing, it would wait for a reader for ever
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+        {"link to a file", [&](const fs::path& p) { fs::create_symlink(target, p); }},
+        {"dangling link", [&](const fs::path& p) { fs::create_symlink(missing, p); }},
+        {"link to a full device", [](const fs::path& p) { fs::create_symlink("/dev/full", p); }},
+    };
+    for (const InTheWay& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::RunSetup setup;
+        setup.prepare = [&](const fs::path& folder) { c.put(folder / "zuzad!.app"); };
+        setup.wall_limit = std::chrono::seconds(30);
+        const e2e::RunResult run = run_to_the_file(setup);
+        expect_failed_write(run, 5);
+    }
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's");
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+// Critical errors are numbered from 150 in DOS's order: write-protected 150, drive not ready
+// 152, general failure 162. The create meets the host error through a preloaded library.
+TEST(JoinformFailures, CriticalErrorsAreNumberedFrom150InDosOrder)
+{
+    struct critical_case {
+        const char* name;
+        int host_errno;
+        int error;
+    };
+    const critical_case cases[] = {
+        {"read-only file system", EROFS, 150},
+        {"input/output error", EIO, 152},
+        {"no such device", ENXIO, 152},
+        {"an error DOS has no name for", EINVAL, 162},
+    };
+    for (const critical_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const e2e::RunResult run = [&] {
+            const e2e::ScopedEnvironment failing(
+                {{"LD_PRELOAD", FAILING_CREATE_LIBRARY},
+                 {"E2E_CREATE_ERRNO", std::to_string(c.host_errno)}});
+            return run_to_the_file({});
+        }();
+        expect_failed_write(run, c.error);
+        EXPECT_EQ(run.out, "Runtime error " + std::to_string(c.error) + " at 0000:0A4E.\r\n");
+        EXPECT_FALSE(run.has_file("zuzad!.app"));
+    }
 }
 
 struct DiskCase {

@@ -1,7 +1,6 @@
 // Whole runs of joinform: the application file byte for byte, exit codes, the closing screen.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,56 +155,56 @@ TEST(JoinformRun, AReadOnlyFileEndsTheRunWithError5AndStaysUnchanged)
     EXPECT_EQ(run.file("screen.txt").find(credit_line), std::string::npos);
 }
 
-TEST(JoinformRun, AFullDiskIsError101AtTheCheckThatSeesIt)
+// A file-size limit (ulimit -f) fills the disk at 40 bytes: the report still fits on standard
+// output, the screen dump does not, and the run is not killed by the limit's signal.
+TEST(JoinformRun, AFullDiskIs101AtTheCheckThatSeesIt)
 {
     struct full_case {
         const char* name;
         std::string keys;
+        std::string file;
         std::string report;
     };
     std::string long_form;
     for (int field = 0; field < 7; ++field) {
         long_form += std::string(40, 'x') + "{Enter}";
     }
+    const std::string long_answer(40, 'x');
     const full_case cases[] = {
         // 71 bytes wait in the buffer until the close
-        {"short file", empty_form + empty_essay, "Runtime error 101 at 0000:0B7A.\r\n"},
+        {"short file", empty_form + empty_essay, application_file({}),
+         "Runtime error 101 at 0000:0B7A.\r\n"},
         // the first 128 bytes go out while answer 4 is written
-        {"long answers", long_form + empty_essay, "Runtime error 101 at 0000:0ABF.\r\n"},
+        {"long answers", long_form + empty_essay, application_file({long_answer}),
+         "Runtime error 101 at 0000:0ABF.\r\n"},
         // answers of 90 characters in all: byte 128 is the empty line's carriage return
         {"at the empty line", long_form.substr(0, 3 * 47) + "xxxxxx{Enter*4}" + empty_essay,
-         "Runtime error 101 at 0000:0AE4.\r\n"},
+         application_file({long_answer}), "Runtime error 101 at 0000:0AE4.\r\n"},
         // 80 characters: byte 128 falls in the essay's title
         {"at the essay title",
          long_form.substr(0, 2 * 47) + std::string(27, 'x') + "{Enter*5}" + empty_essay,
-         "Runtime error 101 at 0000:0B11.\r\n"},
+         application_file({long_answer}), "Runtime error 101 at 0000:0B11.\r\n"},
         {"at an essay line", empty_form + std::string(40, 'x') + "{Enter}" + long_form,
-         "Runtime error 101 at 0000:0B55.\r\n"},
+         application_file({}), "Runtime error 101 at 0000:0B55.\r\n"},
     };
     for (const full_case& c : cases) {
         e2e::RunSetup setup;
-        setup.prepare = [](const fs::path& folder) {
-            fs::create_symlink("/dev/full", folder / "zuzad!.app");
-        };
+        setup.file_size_limit = 40;
         const e2e::RunResult run = run_joinform(c.keys, setup);
         EXPECT_EQ(run.exit_code, 101) << c.name << ": " << run.err;
         EXPECT_EQ(run.out, c.report) << c.name;
-        EXPECT_EQ(run.file("screen.txt").find(credit_line), std::string::npos) << c.name;
+        EXPECT_EQ(run.file("zuzad!.app"), c.file.substr(0, 40)) << c.name;
     }
 }
 
 // The form page at simulated second 4, with the host's clock of day pinned to time.
 std::string form_page_at(const char* time)
 {
-    setenv("LD_PRELOAD", faketime_library, 1);
-    setenv("FAKETIME", time, 1);
-    setenv("DONT_FAKE_MONOTONIC", "1", 1);
+    const e2e::ScopedEnvironment pinned(
+        {{"LD_PRELOAD", faketime_library}, {"FAKETIME", time}, {"DONT_FAKE_MONOTONIC", "1"}});
     const e2e::RunResult run = e2e::run_program(
         "joinform", {"--headless", "--no-sound-card", "--time-limit", "60", "--keys",
                      "{wait 6}" + empty_form + empty_essay, "--capture", "4=form.png"});
-    unsetenv("LD_PRELOAD");
-    unsetenv("FAKETIME");
-    unsetenv("DONT_FAKE_MONOTONIC");
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return run.file("form.png");
 }

@@ -434,7 +434,7 @@ TEST(HscChip, EachWriteWaitsForTheChipAndTheSearchLeavesTheTimersQuiet)
     m.spend(sim::ps_per_ms);
     ASSERT_NE(port_in8(0x388) & 0xE0, 0);
     EXPECT_TRUE(hsc_create());
-    m.spend(sim::ps_per_ms);
+    m.spend(200 * sim::ps_per_ms);  // past timer 2's longest period too
     EXPECT_EQ(port_in8(0x388) & 0xE0, 0) << "timers stopped, flags clear";
 }
 

@@ -1,11 +1,9 @@
 #include "runtime/text_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,9 +98,27 @@ TEST_F(TextFile, ReadOnlyFileIsAccessDenied)
     EXPECT_EQ(contents("ro.txt"), "keep");
 }
 
+// A disk that takes nothing more, while this lives: a file-size limit of 0 bytes.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
 TEST_F(TextFile, AFullDiskShowsAtTheWriteThatFillsTheBufferOrAtTheClose)
 {
-    fs::create_symlink("/dev/full", folder / "full.txt");
+    const FullDisk full;
     counted_string chunk{};
     chunk.length = 127;
     ASSERT_EQ(create_text_file(file, "full.txt"), 0);
@@ -114,23 +130,6 @@ TEST_F(TextFile, AFullDiskShowsAtTheWriteThatFillsTheBufferOrAtTheClose)
     EXPECT_EQ(write_file_text(file, make_counted_string("short")), 0);
     EXPECT_EQ(close_text_file(file), 101);
     EXPECT_EQ(write_file_text(file, make_counted_string("x")), 103);
-}
-
-// Critical errors are numbered from 150 on in DOS's order: a name that opens no file, as a
-// drive that is not there (ENXIO, DOS error 21), is 152.
-TEST_F(TextFile, ADriveThatDoesNotAnswerIsCriticalError152)
-{
-    const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(socket_fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = (folder / "drive.app").string();
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(create_text_file(file, "drive.app"), 152);
-    EXPECT_EQ(write_file_text(file, make_counted_string("x")), 103);
-    close(socket_fd);
 }
 
 TEST_F(TextFile, AnEmptyWriteToAClosedFileIsStillAnError)
