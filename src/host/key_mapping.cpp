@@ -310,6 +310,7 @@ std::optional<PcKey> bios_key(SDL_Scancode scancode, SDL_Keycode keycode, std::u
     if ((scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK) && column == ctrl) {
         return PcKey{0, 0, true};
     }
+    if (scancode == SDL_SCANCODE_PAUSE) return PcKey{0, 0, false, true};
     if (is_modifier(scancode)) return std::nullopt;
     if (auto key = function_key(scancode, column)) return key;
     if (auto key = navigation_key(scancode, mod)) {

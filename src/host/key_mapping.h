@@ -16,6 +16,7 @@ struct PcKey {
     std::uint8_t scan_code = 0;
     std::uint8_t character = 0;  // 0 for an extended key
     bool ctrl_break = false;     // Ctrl+Break: no buffer entry of its own
+    bool pause = false;          // Pause: holds the program until the next key
 
     friend bool operator==(const PcKey&, const PcKey&) = default;
 };

@@ -124,10 +124,10 @@ private:
         if (!result_.error) result_.error = KeyScriptError{at + 1, std::move(message)};
     }
 
-    void add(std::uint16_t word, bool ctrl_break = false, long times = 1)
+    void add(std::uint16_t word, sim::KeyAction action = sim::KeyAction::entry, long times = 1)
     {
         for (long k = 0; k < times; ++k) {
-            result_.keys.push_back({word, ctrl_break, wait_});
+            result_.keys.push_back({word, action, wait_});
             wait_ = 0;
         }
     }
@@ -191,11 +191,12 @@ private:
             long code = 0;
             if (!number(name.substr(1), code, 0, 255))
                 return fail(at, "{#N} takes a character code from 0 to 255");
-            return add(key_for_code(static_cast<std::uint8_t>(code)), false, times);
+            return add(key_for_code(static_cast<std::uint8_t>(code)), sim::KeyAction::entry, times);
         }
-        if (same_name(name, "Ctrl-Break")) return add(0, true, times);
+        if (same_name(name, "Ctrl-Break")) return add(0, sim::KeyAction::ctrl_break, times);
+        if (same_name(name, "Pause")) return add(0, sim::KeyAction::pause, times);
         for (const NamedKey& key : named_keys) {
-            if (same_name(name, key.name)) return add(key.word, false, times);
+            if (same_name(name, key.name)) return add(key.word, sim::KeyAction::entry, times);
         }
         fail(at, "no key is called {" + std::string(name) + "}");
     }

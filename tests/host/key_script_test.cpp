@@ -10,7 +10,9 @@ std::vector<std::uint16_t> words(const host::ParsedKeys& parsed)
 {
     std::vector<std::uint16_t> out;
     for (const sim::ScriptedKey& key : parsed.keys)
-        out.push_back(key.ctrl_break ? 0xFFFF : key.word);
+        out.push_back(key.action == sim::KeyAction::ctrl_break ? 0xFFFF
+                      : key.action == sim::KeyAction::pause    ? 0xFFFE
+                                                               : key.word);
     return out;
 }
 
@@ -18,7 +20,7 @@ TEST(KeyScript, GoodScriptsTypeTheirKeys)
 {
     struct Case {
         const char* script;
-        std::vector<std::uint16_t> keys;  // FFFFh stands for Ctrl-Break
+        std::vector<std::uint16_t> keys;  // FFFFh stands for Ctrl-Break, FFFEh for Pause
     };
     const Case cases[] = {
         {"aA1!", {0x1E61, 0x1E41, 0x0231, 0x0221}},
@@ -32,6 +34,7 @@ TEST(KeyScript, GoodScriptsTypeTheirKeys)
         {"{#65}{#0}{#27}{#1}{#200}", {0x1E41, 0x0300, 0x011B, 0x1E01, 0x00C8}},
         {"{#13*2}", {0x1C0D, 0x1C0D}},
         {"{Ctrl-Break}x", {0xFFFF, 0x2D78}},
+        {"{pause}x", {0xFFFE, 0x2D78}},
         {"\xC3\xA4\xE2\x96\x88", {0x0084, 0x00DB}},  // ä and a full block, by Alt and the keypad
         {"", {}},
     };

@@ -54,6 +54,8 @@ TEST(WindowKeyMapping, BiosKeysAsAPcKeyboardGivesThem)
         {"Alt+1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, {0x78, 0}},
         {"Alt+=", SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LALT, {0x83, 0}},
         {"Ctrl+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL, {0, 0, true}},
+        {"Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, {0, 0, false, true}},
+        {"Shift+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LSHIFT, {0, 0, false, true}},
         {"Ctrl+Scroll Lock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL, {0, 0, true}},
     };
     for (const KeyCase& c : cases) {
@@ -69,7 +71,6 @@ TEST(WindowKeyMapping, KeysWithTextOrNothingGiveNoBiosKey)
     EXPECT_FALSE(bios_key(SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT));
     EXPECT_FALSE(bios_key(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM));  // types 8
     EXPECT_FALSE(bios_key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT));
-    EXPECT_FALSE(bios_key(SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0));  // Pause alone: no key
     EXPECT_FALSE(bios_key(SDL_SCANCODE_Q, SDLK_q, KMOD_MODE));  // AltGr+Q types its text
 }
 
