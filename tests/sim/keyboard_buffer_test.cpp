@@ -92,11 +92,11 @@ TEST(KeyboardBuffer, ScriptedCtrlBreakWaitsUntilTheKeysBeforeItWereTaken)
     dos_set_vector(0x1B, handler_vector(note_break));
     m.keyboard().set_script({key(0x1E61), key(0x3062), ctrl_break(), key(0x2E63)});
     m.spend(sim::ps_per_ms);
-    EXPECT_EQ(breaks, 0);
+    ASSERT_EQ(breaks, 0);
     EXPECT_EQ(key_read(), 0x1E61);
     EXPECT_EQ(key_read(), 0x3062);
     m.spend(sim::ps_per_ms);
-    EXPECT_EQ(breaks, 1);
+    ASSERT_EQ(breaks, 1);
     EXPECT_EQ(key_read(), 0x0000);
     EXPECT_EQ(key_read(), 0x2E63);
 }
@@ -159,6 +159,7 @@ TEST(KeyboardBuffer, PauseHoldsTheProgramUntilTheNextKeyWhichItSwallows)
         void on_frame(sim::Machine& machine, const sim::Frame*) override
         {
             if (machine.paused()) ++paused;
+            if (machine.now() > 10 * sim::ps_per_second) machine.stop(-1);  // held for good
         }
     } frames;
     sim::Machine m;
