@@ -85,6 +85,40 @@ TEST(KeyScript, BadScriptsAreRefusedWithThePositionOfTheFault)
     }
 }
 
+// Malformed UTF-8 is refused as such, never read as some other character: the overlong forms
+// would otherwise type A and a space.
+TEST(KeyScript, MalformedUtf8IsRefusedAtItsFirstByte)
+{
+    const char* const malformed[] = {
+        "\xC1\x81",              // A in two bytes
+        "\xC0\xA0",              // a space in two bytes
+        "\xE0\x80\xA0",          // a space in three bytes
+        "\xE0\x9F\xBF",          // U+07FF in three bytes
+        "\xF0\x80\x80\xA0",      // a space in four bytes
+        "\xF0\x8F\xBF\xBF",      // U+FFFF in four bytes
+        "\xED\xA0\x80",          // a surrogate, U+D800
+        "\xED\xBF\xBF",          // U+DFFF
+        "\xF4\x90\x80\x80",      // U+110000, past the last code
+        "\xF8\x88\x80\x80\x80",  // a five-byte form
+        "\x80",                  // a lone continuation byte
+        "\xE2\x82",              // cut short
+        "\xC3(",                 // no continuation byte
+    };
+    for (const char* bytes : malformed) {
+        const host::ParsedKeys parsed = host::parse_key_script(std::string("x") + bytes + "y");
+        ASSERT_TRUE(parsed.error) << bytes;
+        EXPECT_EQ(parsed.error->position, 2u) << bytes;
+        EXPECT_EQ(parsed.error->message, "invalid UTF-8") << bytes;
+    }
+    // The shortest forms at the same edges are well-formed: typed, or a character the PC lacks.
+    EXPECT_EQ(words(host::parse_key_script("\xC2\xA0")), std::vector<std::uint16_t>{0x00FF});
+    for (const char* edge : {"\xE0\xA0\x80", "\xED\x9F\xBF", "\xF4\x8F\xBF\xBF"}) {
+        const host::ParsedKeys parsed = host::parse_key_script(edge);
+        ASSERT_TRUE(parsed.error) << edge;
+        EXPECT_EQ(parsed.error->message, "a character that code page 437 does not have") << edge;
+    }
+}
+
 TEST(KeyScript, AFileMaySpanLinesAndReportsPositionsInTheFile)
 {
     const host::ParsedKeys good = host::parse_key_script_file("ab\n{Enter}\r\n");

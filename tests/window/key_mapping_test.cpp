@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/utf8.h"
+
 namespace host {
 namespace {
 
