@@ -13,14 +13,6 @@ namespace {
 constexpr int window_closed_exit_code = 255;
 constexpr int no_display_exit_code = 2;
 
-void type(sim::Keyboard& keyboard, const PcKey& key)
-{
-    const sim::KeyAction action = key.ctrl_break ? sim::KeyAction::ctrl_break
-                                  : key.pause    ? sim::KeyAction::pause
-                                                 : sim::KeyAction::entry;
-    keyboard.type(sim::key_word(key.scan_code, key.character), action);
-}
-
 // Whether the program has set up any sound on the card: until then the card is silent, and
 // listening (synthesising its silence) would only cost time.
 bool card_in_use(const sim::AdlibCard& card)
@@ -42,7 +34,9 @@ void WindowFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
         closed_ = true;
         machine.stop(window_closed_exit_code);
     }
-    for (const PcKey& key : input.keys) type(machine.keyboard(), key);
+    // Typed like any front end's keys: the BIOS makes the entries, Ctrl-Break and the pause.
+    for (const PcKey& key : input.keys)
+        machine.keyboard().type(sim::key_word(key.scan_code, key.character), key.action);
     session_.present(machine.now(), frame);
     watch_.on_frame(machine, frame);
     machine.set_rendering(session_.wants_frame_after(machine.now()) ||

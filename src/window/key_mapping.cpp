@@ -78,7 +78,7 @@ Column column_of(std::uint16_t mod)
 
 PcKey extended(std::uint8_t scan_code)
 {
-    return PcKey{scan_code, 0, false};
+    return PcKey{scan_code, 0};
 }
 
 std::optional<PcKey> function_key(SDL_Scancode scancode, Column column)
@@ -145,15 +145,15 @@ std::optional<PcKey> control_key(SDL_Scancode scancode, std::uint8_t scan_code, 
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
             if (column == alt) return extended(0xA6);
-            return PcKey{0x1C, static_cast<std::uint8_t>(column == ctrl ? 0x0A : 0x0D), false};
+            return PcKey{0x1C, static_cast<std::uint8_t>(column == ctrl ? 0x0A : 0x0D)};
         case SDL_SCANCODE_BACKSPACE:
             if (column == alt) return extended(0x0E);
-            return PcKey{0x0E, static_cast<std::uint8_t>(column == ctrl ? 0x7F : 0x08), false};
+            return PcKey{0x0E, static_cast<std::uint8_t>(column == ctrl ? 0x7F : 0x08)};
         case SDL_SCANCODE_ESCAPE:
-            return PcKey{0x01, static_cast<std::uint8_t>(column == alt ? 0 : 0x1B), false};
+            return PcKey{0x01, static_cast<std::uint8_t>(column == alt ? 0 : 0x1B)};
         case SDL_SCANCODE_TAB: {
             constexpr std::array<std::uint8_t, 4> scan = {0x0F, 0x0F, 0x94, 0xA5};
-            return PcKey{scan[column], static_cast<std::uint8_t>(column == plain ? 9 : 0), false};
+            return PcKey{scan[column], static_cast<std::uint8_t>(column == plain ? 9 : 0)};
         }
         default:
             (void)scan_code;
@@ -166,19 +166,19 @@ std::optional<PcKey> ctrl_symbol(std::uint8_t scan_code)
 {
     switch (scan_code) {
         case 0x03:
-            return PcKey{0x03, 0x00, false};  // Ctrl+2: NUL
+            return PcKey{0x03, 0x00};  // Ctrl+2: NUL
         case 0x07:
-            return PcKey{0x07, 0x1E, false};  // Ctrl+6
+            return PcKey{0x07, 0x1E};  // Ctrl+6
         case 0x0C:
-            return PcKey{0x0C, 0x1F, false};  // Ctrl+-
+            return PcKey{0x0C, 0x1F};  // Ctrl+-
         case 0x1A:
-            return PcKey{0x1A, 0x1B, false};  // Ctrl+[
+            return PcKey{0x1A, 0x1B};  // Ctrl+[
         case 0x1B:
-            return PcKey{0x1B, 0x1D, false};  // Ctrl+]
+            return PcKey{0x1B, 0x1D};  // Ctrl+]
         case 0x2B:
-            return PcKey{0x2B, 0x1C, false};  // Ctrl+Backslash
+            return PcKey{0x2B, 0x1C};  // Ctrl+Backslash
         case 0x39:
-            return PcKey{0x39, 0x20, false};  // Ctrl+Space
+            return PcKey{0x39, 0x20};  // Ctrl+Space
         default:
             return std::nullopt;
     }
@@ -189,7 +189,7 @@ std::optional<PcKey> alt_symbol(SDL_Scancode scancode, std::uint8_t scan_code)
     if (scan_code >= 0x02 && scan_code <= 0x0D) {  // Alt with 1 to 0, - and =
         return extended(static_cast<std::uint8_t>(0x78 + scan_code - 0x02));
     }
-    if (scancode == SDL_SCANCODE_SPACE) return PcKey{0x39, 0x20, false};
+    if (scancode == SDL_SCANCODE_SPACE) return PcKey{0x39, 0x20};
     if (scancode == SDL_SCANCODE_KP_DIVIDE) return extended(0xA4);
     if (scancode == SDL_SCANCODE_KP_ENTER) return extended(0xA6);
     if (scan_code == 0) return std::nullopt;
@@ -207,7 +207,7 @@ std::optional<PcKey> letter_with_ctrl(SDL_Scancode scancode, SDL_Keycode keycode
         letter = scancode - SDL_SCANCODE_A;
     }
     if (letter < 0) return std::nullopt;
-    return PcKey{us_scan_code(scancode), static_cast<std::uint8_t>(letter + 1), false};
+    return PcKey{us_scan_code(scancode), static_cast<std::uint8_t>(letter + 1)};
 }
 
 }  // namespace
@@ -239,9 +239,9 @@ std::optional<PcKey> bios_key(SDL_Scancode scancode, SDL_Keycode keycode, std::u
 {
     const Column column = column_of(mod);
     if ((scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK) && column == ctrl) {
-        return PcKey{0, 0, true};
+        return PcKey{0, 0, sim::KeyAction::ctrl_break};
     }
-    if (scancode == SDL_SCANCODE_PAUSE) return PcKey{0, 0, false, true};
+    if (scancode == SDL_SCANCODE_PAUSE) return PcKey{0, 0, sim::KeyAction::pause};
     if (is_modifier(scancode)) return std::nullopt;
     if (auto key = function_key(scancode, column)) return key;
     if (auto key = navigation_key(scancode, mod)) {
@@ -288,7 +288,7 @@ void KeyTranslator::key_up(SDL_Scancode scancode)
 void KeyTranslator::type_alt_code()
 {
     if (alt_code_ < 0) return;
-    keys_.push_back(PcKey{0, static_cast<std::uint8_t>(alt_code_), false});
+    keys_.push_back(PcKey{0, static_cast<std::uint8_t>(alt_code_)});
     alt_code_ = -1;
 }
 
@@ -303,7 +303,7 @@ void KeyTranslator::text_input(std::string_view utf8)
         const auto code = to_code_page_437(character);
         if (!code) continue;  // the PC has no such character
         const std::uint8_t scan_code = from_key ? pending_scan_code_ : us_scan_code_of(character);
-        keys_.push_back(PcKey{scan_code, *code, false});
+        keys_.push_back(PcKey{scan_code, *code});
     }
     text_ = Text::none;
 }

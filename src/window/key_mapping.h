@@ -10,13 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/keyboard.h"
+
 namespace host {
 
 struct PcKey {
     std::uint8_t scan_code = 0;
-    std::uint8_t character = 0;  // 0 for an extended key
-    bool ctrl_break = false;     // Ctrl+Break: no buffer entry of its own
-    bool pause = false;          // Pause: holds the program until the next key
+    std::uint8_t character = 0;                     // 0 for an extended key
+    sim::KeyAction action = sim::KeyAction::entry;  // Ctrl+Break and Pause make no entry
 
     friend bool operator==(const PcKey&, const PcKey&) = default;
 };

@@ -55,10 +55,18 @@ TEST(WindowKeyMapping, BiosKeysAsAPcKeyboardGivesThem)
         {"Alt+X", SDL_SCANCODE_X, SDLK_x, KMOD_LALT, {0x2D, 0}},
         {"Alt+1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, {0x78, 0}},
         {"Alt+=", SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LALT, {0x83, 0}},
-        {"Ctrl+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL, {0, 0, true}},
-        {"Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, {0, 0, false, true}},
-        {"Shift+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LSHIFT, {0, 0, false, true}},
-        {"Ctrl+Scroll Lock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL, {0, 0, true}},
+        {"Ctrl+Pause",
+         SDL_SCANCODE_PAUSE,
+         SDLK_PAUSE,
+         KMOD_LCTRL,
+         {0, 0, sim::KeyAction::ctrl_break}},
+        {"Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, {0, 0, sim::KeyAction::pause}},
+        {"Shift+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LSHIFT, {0, 0, sim::KeyAction::pause}},
+        {"Ctrl+Scroll Lock",
+         SDL_SCANCODE_SCROLLLOCK,
+         SDLK_SCROLLLOCK,
+         KMOD_RCTRL,
+         {0, 0, sim::KeyAction::ctrl_break}},
     };
     for (const KeyCase& c : cases) {
         const auto key = bios_key(c.scancode, c.keycode, c.mod);
