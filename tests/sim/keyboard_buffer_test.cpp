@@ -44,6 +44,19 @@ TEST(KeyboardBuffer, HoldsFifteenKeysAndPressesTheRestAsRoomAppears)
     EXPECT_TRUE(m.keyboard().script_done());
 }
 
+// A front end's keys come after the script's and, like them, wait for room rather than be lost.
+TEST(KeyboardBuffer, TypedKeysFollowTheScriptAndWaitForRoom)
+{
+    sim::Machine m;
+    m.keyboard().set_script({key(0x1E61, 0.5)});
+    for (int i = 0; i < 20; ++i) m.keyboard().type(sim::key_word(0x30, 'b'));
+    m.spend(sim::ps_per_ms);
+    EXPECT_FALSE(key_waiting()) << "the script's first key is not due yet";
+    EXPECT_EQ(key_read(), 0x1E61);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(key_read(), 0x3062) << i;
+    EXPECT_FALSE(key_waiting());
+}
+
 TEST(KeyboardBuffer, StatusLeavesTheKeyAndExtendedKeysHaveCharacterZero)
 {
     sim::Machine m;
