@@ -159,7 +159,7 @@ TEST(JoinformMain, ThreeRunsInOneProcessEachLeaveTheVectorsAsTheyWere)
         fs::temp_directory_path() / ("joinform_three_" + std::to_string(getpid()));
     fs::create_directories(folder);
     sim::ScriptedKey ctrl_break;
-    ctrl_break.ctrl_break = true;
+    ctrl_break.action = sim::KeyAction::ctrl_break;
     struct run_case {
         sim::KeyScript keys;
         int exit_code;

@@ -249,11 +249,11 @@ TEST(IdledriftExit, KeyWaitingAtStartGivesOneFrameAndTheExitTexts)
 // every end, by Ctrl-Break too, gives the interrupt vectors back; three runs in one process.
 TEST(IdledriftRun, EachRunStartsWithTheSameFieldAndGivesTheVectorsBack)
 {
-    const sim::ScriptedKey enders[] = {{0, true, sim::from_seconds(0.5)},
-                                       {0x2D78, false, sim::from_seconds(0.5)},
-                                       {0, true, sim::from_seconds(0.5)}};
+    const sim::ScriptedKey enders[] = {{0, sim::KeyAction::ctrl_break, sim::from_seconds(0.5)},
+                                       {0x2D78, sim::KeyAction::entry, sim::from_seconds(0.5)},
+                                       {0, sim::KeyAction::ctrl_break, sim::from_seconds(0.5)}};
     for (const sim::ScriptedKey& ender : enders) {
-        SCOPED_TRACE(ender.ctrl_break ? "Ctrl-Break" : "a key");
+        SCOPED_TRACE(ender.action == sim::KeyAction::ctrl_break ? "Ctrl-Break" : "a key");
         sim::Machine m;
         m.keyboard().set_script({ender});
         std::vector<far_ptr> before;
@@ -268,7 +268,7 @@ TEST(IdledriftRun, EachRunStartsWithTheSameFieldAndGivesTheVectorsBack)
                 lit += pixel(offset % 320, offset / 320) != 0;
             first_flakes = pixel(0, 4) == 13 && pixel(64, 40) == 11 && pixel(101, 24) == 6;
         });
-        EXPECT_EQ(run.go(m), ender.ctrl_break ? 255 : 0);
+        EXPECT_EQ(run.go(m), ender.action == sim::KeyAction::ctrl_break ? 255 : 0);
         EXPECT_EQ(lit, 120) << "every flake shows";
         EXPECT_TRUE(first_flakes);
         for (int n = 0; n < 256; ++n) {
