@@ -434,8 +434,13 @@ def main():
                 raise
     except KeyboardInterrupt:
         stopping.set()
+        shutil.rmtree(base, ignore_errors=True)
         print("mutate: interrupted; the copies are removed, the work tree was never changed",
               file=sys.stderr)
+        done = [m for m in mutants if results.get(id(m)) not in (None, "skipped")]
+        if done:
+            print(f"\nso far, {len(done)} of {len(mutants)} changes:")
+            report(files, done, equivalent, results, time.monotonic() - started)
         return 130
     finally:
         shutil.rmtree(base, ignore_errors=True)
