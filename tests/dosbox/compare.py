@@ -73,10 +73,13 @@ PICTURE_CASES = {
     "idledrift_picture": dict(program="idledrift", keys="{wait 600}x", at=5),
 }
 FRAME_SECONDS = 449 * 800 / 25.175e6  # mode 13h: 449 lines of 800 dots at 25.175 MHz
-# DOSBox takes 2-3 scan lines to draw the flakes, the simulated PC none: a flake just under the
-# band's lower edge can show in a frame on one side and not the other. So many lines under the
-# band, a flake pixel against black on the other side is no difference.
-FLAKE_DRAWING_LINES = 8
+# The flakes are drawn right after the band ends. DOSBox's CPU takes its time over the 120 of
+# them, as a real PC's does; the simulated PC's memory writes take none. So a flake just under
+# the band shows in this frame on the simulated PC and, drawn after the beam passed it, only in
+# the next one in DOSBox. So many scan lines under the band (seen: up to 11), our flake where
+# DOSBox shows black is no difference.
+FLAKE_DRAWING_LINES = 24
+DOZA_RAMP = {pictures.dac_to_565(4 * i, 4 * i, 4 * i) for i in range(1, 16)}
 
 
 class Mismatch(Exception):
@@ -251,9 +254,11 @@ def compare_idledrift_picture(case, temp, sim_exe, com):
         found = pictures.differences(sim, box, flake_drawing(sim, box, band_end))
         if not found:
             frame = next(f for f in frames if captures_of[f] == file)
-            print(f"DOSBox shows frame {frame} (band level {level}, tint {tint}); "
-                  f"{len(allowed_pixels(sim, box, band_end))} flake pixels under the band "
-                  "differ as the flakes' drawing time allows")
+            late = allowed_pixels(sim, box, band_end)
+            print(f"DOSBox shows frame {frame} (band level {level}, tint {tint}); {len(late)} "
+                  "flake pixels under the band are not drawn yet in DOSBox (scan lines "
+                  f"{', '.join(str(y - band_end) for y in sorted({d[1] for d in late}))} "
+                  "under the band)")
             return [], {}
         if best is None or len(found) < len(best[1]):
             best = (file, found)
@@ -269,9 +274,8 @@ def allowed_pixels(sim, box, band_end):
 
 def flake_drawing(sim, box, band_end):
     def allowed(x, y):
-        if not band_end <= y < band_end + FLAKE_DRAWING_LINES:
-            return False
-        return pictures.BLACK in (sim.rgb565(x, y), box.rgb565(x, y))
+        return (band_end <= y < band_end + FLAKE_DRAWING_LINES
+                and sim.rgb565(x, y) in DOZA_RAMP and box.rgb565(x, y) == pictures.BLACK)
     return allowed
 
 
