@@ -63,10 +63,10 @@ CASES = {
 # moment stands well after the program reaches it on the simulated PC (in about half of "at"),
 # and the long last wait holds it there however slowly DOSBox runs.
 PICTURE_CASES = {
-    "joinform_picture_form_page": dict(program="joinform", keys="{wait 600}", at=9),
-    "joinform_picture_typed": dict(program="joinform", keys="{wait 6}Doza{wait 600}", at=10),
+    "joinform_picture_form_page": dict(program="joinform", keys="{wait 600}x", at=9),
+    "joinform_picture_typed": dict(program="joinform", keys="{wait 6}Doza{wait 600}x", at=10),
     "joinform_picture_essay_page": dict(program="joinform",
-                                        keys="{wait 6}Zu{Enter*7}{wait 600}", at=15),
+                                        keys="{wait 6}{Enter*7}Zu{wait 600}x", at=15),
     "joinform_picture_final_screen": dict(program="joinform", keys="{wait 6}Doza{Enter*15}",
                                           at="end"),
     # After a few seconds; which frame DOSBox shows is read from its band (see run_idledrift).
@@ -205,6 +205,9 @@ def compare_joinform_picture(case, temp, sim_exe, com):
         sim_picture(sim_exe, case["keys"], temp / "sim", {case["at"]: sim_file})
     dosbox_screenshot(com, case, temp / "dosbox", box_file, temp / "info.json")
     sim, box = pictures.read_png(sim_file), pictures.read_png(box_file)
+    files = {"sim": sim_file, "dosbox": box_file}
+    if len({pixel for row in sim.rows for pixel in row}) < 2:
+        return ["the simulated PC's picture is blank: nothing to compare"], files
     ignore = lambda x, y: False
     if case["at"] == "end":
         # The cursor blinks: its cell may show it on one side and not on the other.
@@ -212,7 +215,6 @@ def compare_joinform_picture(case, temp, sim_exe, com):
         row, column = info["cursor_row"], info["cursor_column"]
         ignore = lambda x, y: y // 16 == row and x // 9 == column
     found = pictures.differences(sim, box, ignore)
-    files = {"sim": sim_file, "dosbox": box_file}
     if found is None:
         return [f"sizes differ: simulated PC {sim.width} x {sim.height}, DOSBox {box.width} x "
                 f"{box.height}"], files
