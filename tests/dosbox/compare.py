@@ -69,7 +69,7 @@ PICTURE_CASES = {
                                         keys="{wait 6}{Enter*7}Zu{wait 600}x", at=15),
     "joinform_picture_final_screen": dict(program="joinform", keys="{wait 6}Doza{Enter*15}",
                                           at="end"),
-    # After a few seconds; which frame DOSBox shows is read from its band (see run_idledrift).
+    # After a few seconds; which frame DOSBox shows is read from its band (see compare_idledrift_picture).
     "idledrift_picture": dict(program="idledrift", keys="{wait 600}x", at=5),
 }
 FRAME_SECONDS = 449 * 800 / 25.175e6  # mode 13h: 449 lines of 800 dots at 25.175 MHz
@@ -250,12 +250,12 @@ def compare_idledrift_picture(case, temp, sim_exe, com):
     captures = {probe + (f - probe_frame) * FRAME_SECONDS: captures_of[f] for f in frames}
     sim_picture(sim_exe, case["keys"], temp / "sim", captures)
     best = None
-    for second, file in captures.items():
+    for frame in frames:
+        file = captures_of[frame]
         sim = pictures.read_png(file)
         band_end = max(pictures.band_lines(sim), default=-1) + 1
         found = pictures.differences(sim, box, flake_drawing(sim, box, band_end))
         if not found:
-            frame = next(f for f in frames if captures_of[f] == file)
             late = allowed_pixels(sim, box, band_end)
             print(f"DOSBox shows frame {frame} (band level {level}, tint {tint}); {len(late)} "
                   "flake pixels under the band are not drawn yet in DOSBox (scan lines "
@@ -282,9 +282,8 @@ def flake_drawing(sim, box, band_end):
 
 
 def run_picture_case(args):
-    reason = missing(("dosbox", "Xvfb", "xdotool"))
-    if reason:
-        return skip(reason)
+    if shutil.which("dosbox") is None:
+        return skip("dosbox is not installed (Debian package dosbox)")
     case = PICTURE_CASES[args.case]
     sim_exe = Path(args.sim_bin) / case["program"]
     com = Path(args.com_bin) / (case["program"].upper()[:8] + ".COM")
@@ -310,12 +309,6 @@ def run_picture_case(args):
         return 1
     print(f"{args.case}: the simulated PC's picture and DOSBox's agree")
     return 0
-
-
-def missing(tools):
-    absent = [t for t in tools if shutil.which(t) is None]
-    return f"{' and '.join(absent)} not installed (Debian packages dosbox, xvfb, xdotool)" \
-        if absent else None
 
 
 def skip(reason):
