@@ -105,7 +105,10 @@ class Screenshots:
                     os.killpg(process.pid, signal.SIGKILL)
                     process.wait()
                     return None
-            elif end_pending and not pending and (self.d_dir / "SCREEN.BIN").exists():
+            elif end_pending and (self.d_dir / "SCREEN.BIN").exists():
+                if pending:  # the batch file holds for good: say so now
+                    raise ScreenshotError(f"the program ended before the screenshot "
+                                          f"{pending[0][1]}")
                 time.sleep(END_SETTLE)
                 for _, file in end_pending:
                     self.take(file)
@@ -126,8 +129,11 @@ class Screenshots:
         return windows[0]
 
     def press(self, key):
-        subprocess.run(["xdotool", "windowfocus", "--sync", self.window(), "key", key],
-                       check=True, capture_output=True, env=dict(os.environ, DISPLAY=self.display))
+        result = subprocess.run(["xdotool", "windowfocus", "--sync", self.window(), "key", key],
+                                capture_output=True, text=True,
+                                env=dict(os.environ, DISPLAY=self.display))
+        if result.returncode != 0:
+            raise ScreenshotError(f"xdotool could not press {key}: {result.stderr.strip()}")
 
     def take(self, file):
         before = set(self.captures.glob("*.png")) if self.captures.is_dir() else set()
