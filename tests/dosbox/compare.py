@@ -73,12 +73,14 @@ PICTURE_CASES = {
     "idledrift_picture": dict(program="idledrift", keys="{wait 600}x", at=5),
 }
 FRAME_SECONDS = 449 * 800 / 25.175e6  # mode 13h: 449 lines of 800 dots at 25.175 MHz
-# The flakes are drawn right after the band ends. DOSBox's CPU takes its time over the 120 of
-# them, as a real PC's does; the simulated PC's memory writes take none. So a flake just under
-# the band shows in this frame on the simulated PC and, drawn after the beam passed it, only in
-# the next one in DOSBox. So many scan lines under the band (seen: up to 11), our flake where
-# DOSBox shows black is no difference.
-FLAKE_DRAWING_LINES = 24
+# The flakes are drawn right after the band ends, while the beam runs on down the screen.
+# DOSBox's CPU takes its time over the 120 of them, as a real PC's does; the simulated PC's
+# memory writes take none, and each side scans a line at its own moment within the line. So a
+# flake just under the band's lower edge can show in this frame on one side and only in the
+# next on the other (seen: on the edge's first three lines, mostly on the simulated PC). From a
+# line above the edge to so many under it, a flake pixel against black on the other side is no
+# difference.
+FLAKE_DRAWING_LINES = 4
 DOZA_RAMP = {pictures.dac_to_565(4 * i, 4 * i, 4 * i) for i in range(1, 16)}
 
 
@@ -229,23 +231,24 @@ def compare_idledrift_picture(case, temp, sim_exe, com):
     dosbox_screenshot(com, case, temp / "dosbox", box_file, temp / "info.json")
     box = pictures.read_png(box_file)
     try:
-        level, tint = pictures.band_sweep(box)
+        sweeps = pictures.band_sweeps(box)
     except ValueError as error:
         return [f"DOSBox's screenshot: {error}"], {"dosbox": box_file}
     # Our frame count at a known time, from two frames in a row: level and its direction.
     probe = case["at"]
     first, second = temp / "probe1.png", temp / "probe2.png"
     sim_picture(sim_exe, case["keys"], temp / "sim", {probe: first, probe + FRAME_SECONDS: second})
-    (l1, t1), (l2, _) = (pictures.band_sweep(pictures.read_png(f)) for f in (first, second))
+    now, then = (pictures.band_sweeps(pictures.read_png(f)) for f in (first, second))
     near = round(probe / FRAME_SECONDS)
-    probe_frame = min((f for f in pictures.frames_showing(l1, t1, near - 126, near + 126)
-                       if pictures.sweep_of_frame(f + 1)[0] == l2),
+    probe_frame = min((f for f in pictures.frames_showing(now, near - 126, near + 126)
+                       if pictures.sweep_of_frame(f + 1) in then),
                       key=lambda f: abs(f - near))
     # DOSBox is surely past half of real time, and at most a moment beyond it (the
     # screenshot waits for the key press and the frame after it).
-    frames = pictures.frames_showing(level, tint, near // 2, near + 70)
+    frames = pictures.frames_showing(sweeps, near // 2, near + 70)
+    shown = " or ".join(f"level {level}, tint {tint}" for level, tint in sweeps)
     if not frames:
-        return [f"no frame shows DOSBox's band (level {level}, tint {tint})"], {"dosbox": box_file}
+        return [f"no frame shows DOSBox's band ({shown})"], {"dosbox": box_file}
     captures_of = {f: temp / f"sim{f}.png" for f in frames}
     captures = {probe + (f - probe_frame) * FRAME_SECONDS: captures_of[f] for f in frames}
     sim_picture(sim_exe, case["keys"], temp / "sim", captures)
@@ -253,18 +256,20 @@ def compare_idledrift_picture(case, temp, sim_exe, com):
     for frame in frames:
         file = captures_of[frame]
         sim = pictures.read_png(file)
-        band_end = max(pictures.band_lines(sim), default=-1) + 1
+        band_end = pictures.band_end(sim, *pictures.sweep_of_frame(frame))
         found = pictures.differences(sim, box, flake_drawing(sim, box, band_end))
         if not found:
             late = allowed_pixels(sim, box, band_end)
-            print(f"DOSBox shows frame {frame} (band level {level}, tint {tint}); {len(late)} "
-                  "flake pixels under the band are not drawn yet in DOSBox (scan lines "
+            ours = sum(1 for d in late if d[3] == pictures.BLACK)
+            print(f"DOSBox shows frame {frame} ({shown}); under the band's lower edge, "
+                  f"{ours} flake pixels only on the simulated PC, {len(late) - ours} only in "
+                  "DOSBox, on scan lines "
                   f"{', '.join(str(y - band_end) for y in sorted({d[1] for d in late}))} "
-                  "under the band)")
+                  "from the edge")
             return [], {}
         if best is None or len(found) < len(best[1]):
             best = (file, found)
-    return ([f"no frame of ours matches DOSBox's (level {level}, tint {tint}; frames "
+    return ([f"no frame of ours matches DOSBox's ({shown}; frames "
              f"{', '.join(map(str, frames))}); the nearest, {best[0].stem}: "
              + pictures.describe(best[1])], {"sim": best[0], "dosbox": box_file})
 
@@ -276,8 +281,9 @@ def allowed_pixels(sim, box, band_end):
 
 def flake_drawing(sim, box, band_end):
     def allowed(x, y):
-        return (band_end <= y < band_end + FLAKE_DRAWING_LINES
-                and sim.rgb565(x, y) in DOZA_RAMP and box.rgb565(x, y) == pictures.BLACK)
+        pair = {sim.rgb565(x, y), box.rgb565(x, y)}
+        return (band_end - 1 <= y < band_end + FLAKE_DRAWING_LINES and pictures.BLACK in pair
+                and len(pair & DOZA_RAMP) == 1)
     return allowed
 
 

@@ -155,19 +155,27 @@ def sweep_of_frame(frame):
     return (m if m <= 63 else 126 - m), cycle % 2
 
 
-def band_sweep(picture):
-    """(level, tint) that the band shows; tint None when the level is 0 (no band)."""
+def band_sweeps(picture):
+    """The (level, tint) pairs that could show as the picture's band."""
     lines = band_lines(picture)
     if not lines:
-        return 0, None
-    # Each value stands three lines, the black ones at both ends included: 6 x level lines lit.
+        return [(0, 0), (0, 1), (1, 1)]
     if len(lines) % 6 or lines != list(range(lines[0], lines[0] + len(lines))):
         raise ValueError(f"the band is no band: lines {lines[0]}-{lines[-1]}, {len(lines)} lit")
-    r, g, _ = backgrounds(picture)[lines[len(lines) // 2]]
-    return len(lines) // 6, (0 if r == 0 else 1)
+    # Each value stands three lines on the way up and three on the way down. Value 0 is black;
+    # so is value 1 of the red-blue tint at RGB565, which drops the DAC's lowest red and blue bit.
+    r, _, _ = backgrounds(picture)[lines[len(lines) // 2]]
+    return [(len(lines) // 6, 0)] if r == 0 else [(len(lines) // 6 + 1, 1)]
 
 
-def frames_showing(level, tint, first, last):
-    """The frames in first..last whose sweep shows as (level, tint)."""
-    return [f for f in range(max(first, 0), last + 1)
-            if sweep_of_frame(f)[0] == level and (tint is None or sweep_of_frame(f)[1] == tint)]
+def band_end(picture, level, tint):
+    """The scan line after the band of (level, tint), black values included."""
+    lines = band_lines(picture)
+    hidden = 1 if tint == 0 else 2  # values below the first one lit
+    start = lines[0] - 3 * hidden if lines else 0
+    return start + 6 * (level + 1)
+
+
+def frames_showing(sweeps, first, last):
+    """The frames in first..last whose sweep is one of `sweeps`."""
+    return [f for f in range(max(first, 0), last + 1) if sweep_of_frame(f) in sweeps]

@@ -151,9 +151,10 @@ def text_dump(screen):
     return "".join(lines)
 
 
-def write_config(path, c_dir, d_dir, cycles, machine="svga_s3"):
+def write_config(path, c_dir, d_dir, cycles, machine="svga_s3", mapper=None):
+    mapper_line = f"mapperfile={mapper}\n" if mapper else ""
     path.write_text(f"""[sdl]
-fullscreen=false
+{mapper_line}fullscreen=false
 output=surface
 autolock=false
 waitonerror=false
@@ -306,7 +307,8 @@ def run_in(temp, dosbox, args, program, helpers, events):
     shots = screenshots.Screenshots(args.screenshot, d_dir, args.stop_after_screenshots)
     write_batch(d_dir / "RUN.BAT", dos_name, shots.holds_at_end())
     config = temp / "dosbox.conf"
-    write_config(config, program_dir, d_dir, args.cycles, args.machine)
+    write_config(config, program_dir, d_dir, args.cycles, args.machine,
+                 shots.mapper_file() if args.screenshot else None)
     if unprivileged:
         open_up([temp])
     make_read_only(program_dir, args.read_only)

@@ -1,7 +1,10 @@
 """DOSBox's own screenshots, taken while a run goes on, for run_dosbox.py.
 
-DOSBox 0.74 saves a screenshot only when its screenshot key (Ctrl+F5) is pressed in its window,
-so a run with screenshots gets a window on a private Xvfb display, and xdotool presses the key.
+DOSBox 0.74 saves a screenshot only when its screenshot key is pressed in its window, so a run
+with screenshots gets a window on a private Xvfb display, and xdotool presses the key. A mapper
+file binds the screenshot to F12 alone and gives the emulated keyboard no keys but Space (for
+the PAUSE below): the default Ctrl+F5 would also press Ctrl on the emulated PC, whose keyboard
+interrupt, right before the frame that the screenshot saves, can delay what the program draws.
 The moments are counted from the start of the program (the batch file writes DRIVE.TXT just
 before it), or "end": after the program has ended and its final screen is saved, while the batch
 file holds in PAUSE until the key that this module presses last.
@@ -17,8 +20,10 @@ import subprocess
 import time
 from pathlib import Path
 
-SCREENSHOT_KEY = "ctrl+F5"
+SCREENSHOT_KEY = "F12"
 CONTINUE_KEY = "space"
+# DOSBox 0.74's mapper: events and the SDL 1.2 key numbers bound to them.
+MAPPER = 'hand_scrshot "key 293"\nkey_space "key 32"\n'
 # After the final screen is saved, before its screenshot: DOSBox shows the mode the program
 # left at its next frame.
 END_SETTLE = 0.5
@@ -81,6 +86,12 @@ class Screenshots:
         if self.xvfb is not None:
             self.xvfb.kill()
             self.xvfb.wait()
+
+    def mapper_file(self):
+        """The mapper file for DOSBox's configuration."""
+        path = self.d_dir.parent / "mapper.txt"
+        path.write_text(MAPPER)
+        return path
 
     def environment(self, env):
         self.captures.mkdir(exist_ok=True)
