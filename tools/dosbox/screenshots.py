@@ -3,8 +3,9 @@
 DOSBox 0.74 saves a screenshot only when its screenshot key is pressed in its window, so a run
 with screenshots gets a window on a private Xvfb display, and xdotool presses the key. A mapper
 file binds the screenshot to F12 alone and gives the emulated keyboard no keys but Space (for
-the PAUSE below): the default Ctrl+F5 would also press Ctrl on the emulated PC, whose keyboard
-interrupt, right before the frame that the screenshot saves, can delay what the program draws.
+the PAUSE below), so that no key of ours reaches the program: the default Ctrl+F5 would press
+Ctrl on the emulated PC too, and its keyboard interrupt, just before the frame that the
+screenshot saves, could delay what the program draws.
 The moments are counted from the start of the program (the batch file writes DRIVE.TXT just
 before it), or "end": after the program has ended and its final screen is saved, while the batch
 file holds in PAUSE until the key that this module presses last.
