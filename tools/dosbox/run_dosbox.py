@@ -28,7 +28,8 @@ import sys
 import tempfile
 from pathlib import Path
 
-import screenshots
+sys.path.insert(0, str(Path(__file__).resolve().parent))  # also when loaded from elsewhere
+import screenshots  # noqa: E402
 
 TIMER_HZ = 1193182 / 65536
 

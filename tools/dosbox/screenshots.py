@@ -14,6 +14,7 @@ A screenshot is only ever asked for while the program holds still in a mode it h
 taken during a mode switch can crash DOSBox 0.74.
 """
 
+import argparse
 import os
 import shutil
 import signal
@@ -36,15 +37,18 @@ class ScreenshotError(RuntimeError):
 
 
 def parse_request(text):
-    """T=FILE: (seconds or None for "end", Path)."""
+    """T=FILE (an argparse type): (seconds, or None for "end", and the Path)."""
     moment, equals, file = text.partition("=")
     if not equals or not file:
-        raise ValueError(f"--screenshot takes T=FILE, T in seconds or 'end': {text!r}")
+        raise argparse.ArgumentTypeError(f"takes T=FILE, T in seconds or 'end', not {text!r}")
     if moment == "end":
         return None, Path(file)
-    seconds = float(moment)
+    try:
+        seconds = float(moment)
+    except ValueError:
+        seconds = -1
     if not 0 <= seconds <= 1e5:
-        raise ValueError(f"--screenshot: {moment} is no time in seconds")
+        raise argparse.ArgumentTypeError(f"{moment!r} is no time in seconds")
     return seconds, Path(file)
 
 
