@@ -8,6 +8,9 @@ namespace host {
 namespace {
 constexpr int rows = 25;
 constexpr int columns = 80;
+// The graphics controller's Miscellaneous register, and its bit that selects graphics modes.
+constexpr std::uint8_t graphics_misc = 0x06;
+constexpr std::uint8_t graphics_mode_bit = 0x01;
 }  // namespace
 
 std::string dump_text_screen(const sim::Vga& vga)
@@ -28,6 +31,11 @@ std::string dump_text_screen(const sim::Vga& vga)
         text += '\n';
     }
     return text;
+}
+
+bool shows_text(const sim::Vga& vga)
+{
+    return (vga.graphics(graphics_misc) & graphics_mode_bit) == 0;
 }
 
 }  // namespace host

@@ -42,6 +42,10 @@ void Keyboard::set_script(KeyScript script)
     taken_at_.assign(script_.size(), not_taken);
     next_ = 0;
     latched_ = -1;
+    visible_end_ = 0;
+    for (std::size_t i = 0; i < script_.size(); ++i) {
+        if (script_[i].ctrl_break || !enhanced_only(script_[i].word)) visible_end_ = i + 1;
+    }
     if (script_listener_) script_listener_();
 }
 
@@ -80,6 +84,7 @@ std::uint16_t Keyboard::take(picoseconds now)
     const std::uint16_t word = memory_.read16(bios_data + slot);
     note_taken(now);
     memory_.write16(bda_head, after(slot));
+    polled_in_vain_ = false;
     return word;
 }
 
@@ -119,7 +124,8 @@ picoseconds Keyboard::next_press_time(picoseconds now) const
         from = taken_at_[next_ - 1];
         if (from == not_taken) return never;
     }
-    return std::max(from + wait, now);
+    // Saturating: a long wait after a late key is a time that never comes.
+    return wait > never - from ? never : std::max(from + wait, now);
 }
 
 void Keyboard::press()
@@ -133,9 +139,28 @@ ScriptedKey Keyboard::read_latch()
     return script_[static_cast<std::size_t>(latched_)];
 }
 
+bool Keyboard::enhanced_only(std::uint16_t word)
+{
+    const int character = word & 0xFF;
+    return (word >> 8) > 0x84 && (character == 0 || character == 0xE0);
+}
+
+bool Keyboard::visible_key_left() const
+{
+    if (next_ < visible_end_) return true;
+    if (latched_ >= 0) {
+        const ScriptedKey& key = script_[static_cast<std::size_t>(latched_)];
+        if (key.ctrl_break || !enhanced_only(key.word)) return true;
+    }
+    for (std::uint16_t slot = head(); slot != tail(); slot = after(slot)) {
+        if (!enhanced_only(memory_.read16(bios_data + slot))) return true;
+    }
+    return false;
+}
+
 bool Keyboard::waiting_in_vain() const
 {
-    return program_waiting_ && !key_waiting() && script_done();
+    return program_waiting_ && !visible_key_left();
 }
 
 }  // namespace sim

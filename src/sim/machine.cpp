@@ -481,11 +481,7 @@ std::uint16_t Machine::read_key()
 bool Machine::standard_key_waiting()
 {
     Keyboard& keys = keyboard();
-    const auto enhanced_only = [](std::uint16_t word) {
-        const int character = word & 0xFF;
-        return (word >> 8) > 0x84 && (character == 0 || character == 0xE0);
-    };
-    while (keys.key_waiting() && enhanced_only(keys.peek())) keys.take(clock_.now);
+    while (keys.key_waiting() && Keyboard::enhanced_only(keys.peek())) keys.take(clock_.now);
     return keys.key_waiting();
 }
 
@@ -493,6 +489,7 @@ bool Machine::key_waiting()
 {
     refresh_next_event();
     const bool waiting = standard_key_waiting();
+    keyboard().note_status_poll(waiting);
     spend(key_status_cost);
     return waiting;
 }
