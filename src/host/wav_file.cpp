@@ -86,9 +86,11 @@ std::array<std::uint8_t, wav_header_size> wav_header(std::uint32_t data_bytes)
 
 WavFile::WavFile(const std::filesystem::path& path) : file_(path)
 {
+    // The header goes out with the first samples: a failure to write shows after the run.
     const auto header = wav_header(0);
-    if (file_.write(header.data(), header.size())) watch_signals(file_.descriptor());
     pending_.reserve(flush_bytes);
+    pending_.assign(header.begin(), header.end());
+    if (file_.ok()) watch_signals(file_.descriptor());
 }
 
 WavFile::~WavFile()
@@ -125,17 +127,22 @@ void WavFile::flush()
     file_.write(pending_.data(), pending_.size());
     pending_.clear();
     // Whole samples only: a write cut short leaves half of one, which the header leaves out.
-    interrupted_data_bytes = static_cast<std::uint32_t>((file_.size() - wav_header_size) & ~1ull);
+    interrupted_data_bytes = static_cast<std::uint32_t>(data_bytes());
+}
+
+std::uint64_t WavFile::data_bytes() const
+{
+    return file_.size() < wav_header_size ? 0 : (file_.size() - wav_header_size) & ~1ull;
 }
 
 bool WavFile::finish()
 {
     if (finished_) return ok();
     finished_ = true;
-    if (file_.size() >= wav_header_size) {
+    if (file_.descriptor() >= 0) {
         flush();
         unwatch_signals();
-        const std::uint64_t data = (file_.size() - wav_header_size) & ~1ull;
+        const std::uint64_t data = data_bytes();
         if (!ok()) file_.truncate(wav_header_size + data);
         const auto header = wav_header(static_cast<std::uint32_t>(data));
         file_.write_at(0, header.data(), header.size());

@@ -38,6 +38,8 @@ public:
 
 private:
     void flush();
+    // The whole samples on disk.
+    std::uint64_t data_bytes() const;
 
     OutputFile file_;
     std::vector<std::uint8_t> pending_;  // samples not yet written

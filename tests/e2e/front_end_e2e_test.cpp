@@ -21,7 +21,16 @@ TEST(FrontEnd, RefusesABadCommandLineWithExitCode2)
         {{"--headless", "--frobnicate"}, "--frobnicate"},
         {{"--headless", "--keys", "ab{Nope}"}, "position 3"},
         {{"--headless", "--dir", "no/such/folder"}, "no/such/folder"},
-        {{"--headless", "--keys-file", "missing.keys"}, "missing.keys"},
+        {{"--headless", "--keys-file", "missing.keys"},
+         "cannot read the key script missing.keys: No such file or directory"},
+        {{"--headless", "--keys-file", "."}, "cannot read the key script .: it is a folder"},
+        {{"--headless", "--keys-file", "/dev/zero"}, "it is no regular file or pipe"},
+        {{"--headless", "--keys", "{Entr}"}, "did you mean {Enter}?"},
+        {{"-fullscreen"}, "unknown option -fullscreen: did you mean --fullscreen?"},
+        {{"--headless", "--time-limit", "9", "--capture", "1=out/a.png"},
+         "cannot write out/a.png: no folder out"},
+        {{"--headless", "--time-limit", "9", "--wav", "."}, "cannot write .: it is a folder"},
+        {{"--headless", "--time-limit", "9", "--capture", "1=a.bmp"}, "must end in .png"},
     };
     for (const char* program : {"joinform", "idledrift"}) {
         for (const Case& c : cases) {
@@ -35,9 +44,11 @@ TEST(FrontEnd, RefusesABadCommandLineWithExitCode2)
 
 TEST(FrontEnd, HelpAndVersion)
 {
-    const e2e::RunResult help = run_program("idledrift", {"--help"});
-    EXPECT_EQ(help.exit_code, 0);
-    EXPECT_NE(help.out.find("--time-limit"), std::string::npos);
+    for (const char* asking : {"--help", "-h"}) {
+        const e2e::RunResult help = run_program("idledrift", {asking});
+        EXPECT_EQ(help.exit_code, 0) << asking;
+        EXPECT_NE(help.out.find("--time-limit"), std::string::npos) << asking;
+    }
     const e2e::RunResult version = run_program("joinform", {"--version"});
     EXPECT_EQ(version.exit_code, 0);
     EXPECT_NE(version.out.find("joinform"), std::string::npos);
@@ -54,13 +65,51 @@ TEST(FrontEnd, EndsARunWhoseKeyScriptRanOutWhileTheProgramWaited)
     EXPECT_FALSE(run.has_file("zuzad!.app"));
 }
 
+TEST(FrontEnd, EndsARunWithNoKeyTheProgramCanSeeAtOnce)
+{
+    // idledrift only polls; F11 is a key the polling call never reports
+    for (const std::vector<std::string>& keys :
+         {std::vector<std::string>{}, {"--keys", "{F11}{F12*3}"}, {"--keys", "{wait 3}{F11}"}}) {
+        std::vector<std::string> arguments = {"--headless"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        const e2e::RunResult run = run_program("idledrift", arguments);
+        EXPECT_EQ(run.exit_code, 124) << run.err;
+        EXPECT_NE(run.err.find("key script ran out while the program waited for a key at 0.0"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 TEST(FrontEnd, EndsARunAtItsTimeLimit)
 {
     const e2e::RunResult run =
         run_program("idledrift", {"--headless", "--time-limit", "1.5", "--text-dump", "-"});
     EXPECT_EQ(run.exit_code, 124);
-    EXPECT_NE(run.err.find("time limit"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("stopped at the time limit at 1.5"), std::string::npos)
+        << "a time limit lets a program that only polls run on: " << run.err;
     EXPECT_EQ(e2e::lines(run.out).size(), 25u) << "the text dump still comes";
+    EXPECT_NE(run.err.find("--text-dump: the screen is in a graphics mode"), std::string::npos)
+        << run.err;
+}
+
+TEST(FrontEnd, ATimeLimitPastTheClocksRangeIsNoLimit)
+{
+    const e2e::RunResult run =
+        run_program("idledrift", {"--headless", "--time-limit", "1e7", "--keys", "{wait 2}x"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
+TEST(FrontEnd, ARecordingThatCannotBeWrittenIsExit1)
+{
+    for (const char* option : {"--wav", "--vgm"}) {
+        const e2e::RunResult run =
+            run_program("joinform", {"--headless", "--keys", "{Enter*15}", option, "/dev/full"});
+        EXPECT_EQ(run.exit_code, 1) << option;
+        EXPECT_NE(run.err.find("cannot write /dev/full: No space left on device"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.file("zuzad!.app").size(), 71u) << "the run itself went on";
+    }
 }
 
 TEST(FrontEnd, SavesFramesAndTheTextScreen)
@@ -93,15 +142,18 @@ TEST(FrontEnd, TheProgramWritesIntoItsCurrentDirectory)
     EXPECT_EQ(run.file("applicants/zuzad!.app").size(), 71u);
 }
 
-TEST(FrontEnd, KeysMayComeFromAFileAndTheCommandLineTogether)
+TEST(FrontEnd, KeyScriptsAreTypedInCommandLineOrder)
 {
     const auto prepare = [](const fs::path& folder) {
-        std::ofstream(folder / "keys.txt") << "{Enter*7}";
+        std::ofstream(folder / "keys.txt") << "Mi{Enter*7}";
     };
     const e2e::RunResult run = run_program(
-        "joinform", {"--headless", "--keys-file", "keys.txt", "--keys", "{Enter*8}"}, {prepare});
+        "joinform",
+        {"--headless", "--keys", "Ka", "--keys-file", "keys.txt", "--keys", "{Enter*8}"},
+        {prepare});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.file("zuzad!.app").size(), 71u);
+    EXPECT_EQ(run.file("zuzad!.app").size(), 75u);
+    EXPECT_NE(run.file("zuzad!.app").find("KaMi"), std::string::npos) << run.file("zuzad!.app");
 }
 
 }  // namespace
