@@ -1,9 +1,12 @@
 #include "host/audio_recording.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +133,57 @@ TEST_F(RecorderTest, VgmHoldsTheWritesWithWaitsFromAbsoluteTime)
     }
     EXPECT_EQ(waited, 3u * 44100);
     EXPECT_EQ(i, commands.size() - 1);
+}
+
+// The header says what is on disk, however the recording ends: a write that fails part-way
+// (here at a file size limit), or SIGTERM in the middle of a run.
+TEST_F(RecorderTest, AWavCutShortHasAHeaderThatMatchesItsData)
+{
+    const fs::path file = dir / "cut.wav";
+    std::vector<std::string> errors;
+    {
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 100001;  // mid-sample
+        setrlimit(RLIMIT_FSIZE, &small);
+        AudioRecording recording(&card, clock, file, std::nullopt);
+        write(0xB0, 0x32);
+        clock.now = from_seconds(3.0);
+        errors = recording.finish();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, old_handler);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("cannot write " + file.string() + ": ", 0), 0u) << errors[0];
+    const auto b = read_bytes(file);
+    ASSERT_EQ(b.size(), 100000u) << "whole samples only";
+    EXPECT_EQ(le32(b, 4), b.size() - 8);
+    EXPECT_EQ(le32(b, 40), b.size() - 44);
+}
+
+TEST_F(RecorderTest, AWavEndedBySigtermHasAHeaderThatMatchesItsData)
+{
+    const fs::path file = dir / "killed.wav";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AudioRecording recording(&card, clock, file, std::nullopt);
+        write(0xB0, 0x32);
+        clock.now = from_seconds(1.0);
+        card.flush();  // the samples up to now reach the file
+        raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the signal still ends the process";
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    const auto b = read_bytes(file);
+    ASSERT_GT(b.size(), 44u) << "samples were on disk when the signal came";
+    EXPECT_EQ(le32(b, 4), b.size() - 8);
+    EXPECT_EQ(le32(b, 40), b.size() - 44);
 }
 
 TEST_F(RecorderTest, AFileThatCannotBeOpenedIsReported)
