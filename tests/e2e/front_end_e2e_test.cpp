@@ -30,6 +30,8 @@ TEST(FrontEnd, RefusesABadCommandLineWithExitCode2)
         {{"--headless", "--time-limit", "9", "--capture", "1=out/a.png"},
          "cannot write out/a.png: no folder out"},
         {{"--headless", "--time-limit", "9", "--wav", "."}, "cannot write .: it is a folder"},
+        {{"--headless", "--time-limit", "9", "--text-dump", "a/t.txt"},
+         "cannot write a/t.txt: no folder a"},
         {{"--headless", "--time-limit", "9", "--capture", "1=a.bmp"}, "must end in .png"},
     };
     for (const char* program : {"joinform", "idledrift"}) {

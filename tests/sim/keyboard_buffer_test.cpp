@@ -168,6 +168,7 @@ TEST(KeyboardBuffer, KnowsWhenAPollingProgramCanNeverSeeAKey)
     const Case cases[] = {
         {{}, true},
         {{key(0x8500), key(0x8600)}, true},
+        {{key(0x8500, 1.0)}, true},  // not yet pressed, but no key the program will see
         {{held}, false},
         {{key(0x8500), ctrl_break()}, false},
     };
