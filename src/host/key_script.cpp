@@ -16,6 +16,7 @@ namespace host {
 namespace {
 
 constexpr long most_repeats = 100000;
+constexpr double most_wait_seconds = 1e6;
 
 struct NamedKey {
     std::string_view name;
@@ -235,9 +236,15 @@ private:
             std::from_chars(seconds.data(), seconds.data() + seconds.size(), s);
         const bool plain = std::isdigit(static_cast<unsigned char>(seconds.front()));
         const bool whole = error == std::errc{} && end == seconds.data() + seconds.size();
-        if (!plain || (!whole && error != std::errc::result_out_of_range))
+        // Out of range is too large, unless the exponent is negative: too small to tell.
+        const bool huge = error == std::errc::result_out_of_range &&
+                          seconds.find("e-") == std::string_view::npos &&
+                          seconds.find("E-") == std::string_view::npos;
+        if (!plain || (!whole && !huge))
             return fail(at, "{wait S} takes a number of seconds, such as 3 or 0.5");
-        if (!whole || s > last_simulated_second) return fail(at, beyond_the_clock("{wait S}"));
+        if (huge || s > most_wait_seconds)
+            return fail(at, "{wait S} is at most " +
+                                std::to_string(static_cast<long>(most_wait_seconds)) + " seconds");
         const sim::picoseconds wait = sim::from_seconds(s);
         if (wait > last_simulated_time - result_.total_wait)
             return fail(at, "the waits add up to more than the simulated clock's range (at most " +
