@@ -1,6 +1,7 @@
 #include "host/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,8 +11,16 @@ namespace host {
 
 OutputFile::OutputFile(const std::filesystem::path& path) : name_(path.string())
 {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) fail(errno);
+    // Not blocking at the open: a named pipe nobody reads is an error, not a hang.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd_ < 0) {
+        fail(errno);
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0) seekable_ = S_ISREG(info.st_mode);
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) fail(errno);
 }
 
 OutputFile::~OutputFile()

@@ -26,6 +26,8 @@ public:
     bool close();
 
     bool ok() const { return error_.empty(); }
+    // A regular file, where a header can be filled in at the end (not a pipe or a device).
+    bool seekable() const { return seekable_; }
     int descriptor() const { return fd_; }
     std::uint64_t size() const { return size_; }
     // "cannot write FILE: reason", or empty.
@@ -37,6 +39,7 @@ private:
     std::string name_;
     int fd_ = -1;
     std::uint64_t size_ = 0;  // bytes appended successfully
+    bool seekable_ = false;
     std::string error_;
 };
 

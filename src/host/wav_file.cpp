@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::int64_t most_samples = (0xFFFFFFFFll - wav_header_size) / 2;
 constexpr std::size_t flush_bytes = 1 << 16;
+constexpr std::uint32_t streamed_data_bytes = 0xFFFFFFFF - 36;
 
 constexpr void put(std::array<std::uint8_t, wav_header_size>& header, std::size_t at,
                    std::uint32_t value, int bytes)
@@ -86,11 +87,12 @@ std::array<std::uint8_t, wav_header_size> wav_header(std::uint32_t data_bytes)
 
 WavFile::WavFile(const std::filesystem::path& path) : file_(path)
 {
-    // The header goes out with the first samples: a failure to write shows after the run.
-    const auto header = wav_header(0);
+    // The header goes out with the first samples: a failure to write shows after the run. A
+    // pipe's header cannot be filled in later: it says "as long as it goes", as streams do.
+    const auto header = wav_header(file_.seekable() ? 0 : streamed_data_bytes);
     pending_.reserve(flush_bytes);
     pending_.assign(header.begin(), header.end());
-    if (file_.ok()) watch_signals(file_.descriptor());
+    if (file_.ok() && file_.seekable()) watch_signals(file_.descriptor());
 }
 
 WavFile::~WavFile()
@@ -139,8 +141,8 @@ bool WavFile::finish()
 {
     if (finished_) return ok();
     finished_ = true;
-    if (file_.descriptor() >= 0) {
-        flush();
+    if (file_.descriptor() >= 0) flush();
+    if (file_.descriptor() >= 0 && file_.seekable()) {
         unwatch_signals();
         const std::uint64_t data = data_bytes();
         if (!ok()) file_.truncate(wav_header_size + data);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,6 +185,35 @@ TEST_F(RecorderTest, AWavEndedBySigtermHasAHeaderThatMatchesItsData)
     ASSERT_GT(b.size(), 44u) << "samples were on disk when the signal came";
     EXPECT_EQ(le32(b, 4), b.size() - 8);
     EXPECT_EQ(le32(b, 40), b.size() - 44);
+}
+
+// A pipe's header cannot be filled in at the end: it says "as long as the stream goes".
+TEST_F(RecorderTest, AWavIntoAPipeIsAStream)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    {
+        AudioRecording recording(&card, clock, "/dev/fd/" + std::to_string(ends[1]), std::nullopt);
+        clock.now = from_seconds(0.1);
+        EXPECT_TRUE(recording.finish().empty());
+    }
+    close(ends[1]);
+    std::vector<std::uint8_t> b;
+    std::uint8_t chunk[4096];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;)
+        b.insert(b.end(), chunk, chunk + n);
+    close(ends[0]);
+    ASSERT_EQ(b.size(), 44u + 2 * 4972);
+    EXPECT_EQ(le32(b, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(le32(b, 40), 0xFFFFFFFFu - 36);
+}
+
+TEST_F(RecorderTest, ANamedPipeNobodyReadsIsRefusedNotWaitedFor)
+{
+    const fs::path fifo = dir / "fifo.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    AudioRecording recording(&card, clock, fifo, std::nullopt);
+    EXPECT_EQ(recording.error(), "cannot write " + fifo.string() + ": No such device or address");
 }
 
 TEST_F(RecorderTest, AFileThatCannotBeOpenedIsReported)
