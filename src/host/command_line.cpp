@@ -321,7 +321,7 @@ std::string usage(std::string_view program)
         " MiB.\n\n"
         "Settings: scale, fullscreen, scaling, aspect and volume are read from\n"
         "$XDG_CONFIG_HOME/zuzad/settings.ini (~/.config when unset); the command line\n"
-        "overrides them.\n\n"
+        "overrides them, and --write-settings saves those in force there.\n\n"
         "In the window: Alt+Enter switches full screen; Ctrl+F12 saves the picture on show\n"
         "as " +
         std::string(program) +
@@ -329,8 +329,9 @@ std::string usage(std::string_view program)
         "run its last screen stays until a key is pressed; closing the window during the run\n"
         "ends it at once (exit code 255).\n\n"
         "Exit code: the program's; 124 when the time limit or the key script ran out;\n"
-        "2 for a bad command line or key script; 1 when a requested output could not be saved\n"
-        "after a run that ended with 0.\n";
+        "2 for a bad command line, key script or output path; 1 when a requested output could\n"
+        "not be saved"
+        " after a run that ended with 0.\n";
     return text;
 }
 

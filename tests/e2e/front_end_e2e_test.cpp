@@ -1,8 +1,10 @@
 // The command line and the headless front end, through the built executables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "harness.h"
 
@@ -156,6 +158,41 @@ TEST(FrontEnd, KeyScriptsAreTypedInCommandLineOrder)
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.file("zuzad!.app").size(), 75u);
     EXPECT_NE(run.file("zuzad!.app").find("KaMi"), std::string::npos) << run.file("zuzad!.app");
+}
+
+TEST(FrontEnd, WritesTheSettingsAndReadsThemBackUnderTheCommandLine)
+{
+    e2e::TempFolder config("config");
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string before = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const fs::path file = config.path() / "zuzad" / "settings.ini";
+
+    const e2e::RunResult written = run_program(
+        "idledrift",
+        {"--headless", "--keys", "x", "--volume", "30", "--aspect", "square", "--write-settings"});
+    EXPECT_EQ(written.exit_code, 0) << written.err;
+    EXPECT_NE(written.err.find("wrote the settings to " + file.string()), std::string::npos)
+        << written.err;
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("volume = 30\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("aspect = square\n"), std::string::npos) << text;
+
+    // read back at the next start, under the command line; a bad line is named and skipped
+    std::ofstream(file, std::ios::app) << "volume = loud\n";
+    const e2e::RunResult again = run_program(
+        "idledrift", {"--headless", "--keys", "x", "--volume", "60", "--write-settings"});
+    EXPECT_NE(again.err.find(file.string() + " line 7: volume takes a whole number from 0 to 100"),
+              std::string::npos)
+        << again.err;
+    std::ifstream in_again(file);
+    const std::string text_again((std::istreambuf_iterator<char>(in_again)),
+                                 std::istreambuf_iterator<char>());
+    EXPECT_NE(text_again.find("volume = 60\n"), std::string::npos) << text_again;
+    EXPECT_NE(text_again.find("aspect = square\n"), std::string::npos) << text_again;
+
+    saved ? setenv("XDG_CONFIG_HOME", before.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
