@@ -141,7 +141,7 @@ std::string time_limit(Options& options, std::string_view value)
     const auto limit = seconds(value);
     if (!limit) return "--time-limit takes a number of simulated seconds";
     // Further than the clock goes: no limit, as the user means.
-    options.time_limit = std::min(*limit, last_simulated_second);
+    options.time_limit = *limit > last_simulated_second ? std::nullopt : limit;
     return {};
 }
 

@@ -43,8 +43,7 @@ struct Options {
     std::vector<Capture> captures;
     std::optional<std::filesystem::path> screenshot;
     std::optional<std::filesystem::path> text_dump;  // a file, or "-" for standard output
-    // Beyond the simulated clock's range it is kept as that range's end, which never comes.
-    std::optional<double> time_limit;
+    std::optional<double> time_limit;  // none when given beyond the simulated clock's range
     std::filesystem::path directory = ".";
     bool help = false;
     bool version = false;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "host/png_file.h"
-#include "host/time_range.h"
 
 namespace host {
 
@@ -20,11 +19,7 @@ RunWatch::RunWatch(std::string program_name, const Options& options)
         captures_.push_back({sim::from_seconds(capture.second), capture.file});
     std::stable_sort(captures_.begin(), captures_.end(),
                      [](const PendingCapture& a, const PendingCapture& b) { return a.at < b.at; });
-    // The clock's last second stands for no limit: it never comes.
-    if (options.time_limit)
-        time_limit_ = *options.time_limit >= last_simulated_second
-                          ? sim::never
-                          : sim::from_seconds(*options.time_limit);
+    if (options.time_limit) time_limit_ = sim::from_seconds(*options.time_limit);
 }
 
 bool RunWatch::needs_frames(sim::picoseconds now) const

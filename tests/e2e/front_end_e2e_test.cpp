@@ -100,7 +100,7 @@ TEST(FrontEnd, ATimeLimitPastTheClocksRangeIsNoLimit)
 {
     const e2e::RunResult run =
         run_program("idledrift", {"--headless", "--time-limit", "1e7", "--keys", "{wait 2}x"});
-    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.exit_code, 0) << "it ran to the key, not stopped at once: " << run.err;
 }
 
 TEST(FrontEnd, ARecordingThatCannotBeWrittenIsExit1)

@@ -117,7 +117,8 @@ TEST(CommandLine, ATimeLimitPastTheClockMeansNone)
 {
     const host::ParsedCommandLine parsed = parse({"--time-limit", "1e7"});
     ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.options.time_limit, host::last_simulated_second);
+    EXPECT_FALSE(parsed.options.time_limit);
+    EXPECT_EQ(parse({"--time-limit", "9223372"}).options.time_limit, host::last_simulated_second);
     EXPECT_EQ(parse({"--capture", "9223372=a.png"}).error, "") << "the clock's last second";
 }
 
