@@ -313,7 +313,8 @@ std::string usage(std::string_view program)
     text +=
         "\nKey scripts: printable characters type themselves; {Enter} {Backspace} {Esc} {Tab}\n"
         "{Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F12};\n"
-        "{#N} the key with character code N; {Ctrl-Break}; {Enter*7} repeats;\n"
+        "{#N} the key with character code N; {Ctrl-Break}, once every key before it\n"
+        "was read; {Pause}, which holds the program until the next key; {Enter*7} repeats;\n"
         "{wait S} holds the next key until S seconds after the key before it was read;\n"
         "{{ and }} are braces. Names are case-blind. A run's scripts together hold at most\n" +
         std::to_string(most_script_keys) + " keys, a script file at most " +
@@ -322,7 +323,8 @@ std::string usage(std::string_view program)
         "Settings: scale, fullscreen, scaling, aspect and volume are read from\n"
         "$XDG_CONFIG_HOME/zuzad/settings.ini (~/.config when unset); the command line\n"
         "overrides them, and --write-settings saves those in force there.\n\n"
-        "In the window: Alt+Enter switches full screen; Ctrl+F12 saves the picture on show\n"
+        "In the window: Pause holds the program until the next key, Ctrl+Pause is\n"
+        "Ctrl-Break; Alt+Enter switches full screen; Ctrl+F12 saves the picture on show\n"
         "as " +
         std::string(program) +
         "-001.png, -002.png, ... in the current folder; after the\n"
