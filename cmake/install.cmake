@@ -79,16 +79,17 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${zuzad_doc_di
 set(CPACK_PACKAGE_NAME zuzad)
 set(CPACK_PACKAGE_VENDOR "the ZUZAD port contributors")
 set(CPACK_PACKAGE_CONTACT "the ZUZAD port contributors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ZUZAD's joinform and idledrift on a simulated VGA PC")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "joinform and idledrift of the group ZUZAD on a simulated PC")
 # The summary above is the package's first line; cpack indents these under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Two small DOS programs of the group ZUZAD: joinform, a membership application form in
-256-colour VGA with a tune on an OPL2 FM card, and idledrift, a snow effect with a raster
-colour band, on a simulated PC of their own, in a window with sound or headless.")
+    "Two small DOS programs of the group ZUZAD: joinform, a membership
+application form in 256-colour VGA with a tune on an OPL2 FM card, and
+idledrift, a snow effect with a raster colour band. They run on a
+simulated PC of their own, in a window with sound or headless.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_LIST_DIR}/../LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)
