@@ -37,7 +37,7 @@ def shell_commands(readme):
     pending = None
     for number, line in enumerate(readme.splitlines(), 1):
         if line.startswith("```"):
-            in_block = line.strip() == "```sh" if not in_block else False
+            in_block = not in_block and line.strip() == "```sh"
             continue
         if not in_block:
             continue
@@ -69,15 +69,14 @@ def split_comment(line):
 
 
 def skip_reason(command):
+    """Why the command is not run; "" when it is run, None when it is of no known kind."""
     for pattern, reason in SKIPS:
         if pattern.search(command):
             return reason
     words = shlex.split(command)
-    if words and words[0].startswith(PROGRAM_PREFIX) and "--headless" not in words:
-        return "opens a window"
     if not words or not words[0].startswith(PROGRAM_PREFIX):
         return None
-    return ""
+    return "" if "--headless" in words else "opens a window"
 
 
 def promised_files(command, comment):
@@ -101,11 +100,11 @@ def expected_code(comment):
 
 
 def run(number, command, comment, bin_dir):
-    words = shlex.split(command)
-    words[0] = os.path.join(os.path.abspath(bin_dir), words[0][len(PROGRAM_PREFIX):])
+    # Through the shell, as a reader would type it, with the programs of this build.
+    script = command.replace(PROGRAM_PREFIX, os.path.abspath(bin_dir) + "/")
     with tempfile.TemporaryDirectory() as folder:
         try:
-            result = subprocess.run(words, cwd=folder, stdin=subprocess.DEVNULL,
+            result = subprocess.run(["sh", "-c", script], cwd=folder, stdin=subprocess.DEVNULL,
                                     capture_output=True, text=True, timeout=120)
         except subprocess.TimeoutExpired:
             return [f"README line {number}: `{command}` did not end"]
