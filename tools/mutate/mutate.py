@@ -40,6 +40,7 @@ class Mutant:
     original: str
     mutated: str
     change: str
+    before: str = ""  # the code of the line before, which tells two same lines apart
 
     def where(self):
         return f"{self.path}:{self.line}"
@@ -199,6 +200,7 @@ def line_mutants(path, number, line):
 def file_mutants(tree, path):
     text = (tree / path).read_text()
     in_block_comment = False
+    before = ""
     for number, line in enumerate(text.splitlines(keepends=True), start=1):
         if in_block_comment:
             in_block_comment = "*/" not in line
@@ -206,7 +208,15 @@ def file_mutants(tree, path):
         if line.lstrip().startswith("/*"):
             in_block_comment = "*/" not in line
             continue
-        yield from line_mutants(path, number, line)
+        seen = {}
+        for mutant in line_mutants(path, number, line):
+            mutant.before = before
+            seen[mutant.change] = seen.get(mutant.change, 0) + 1
+            if seen[mutant.change] > 1:  # the same change again further along the line
+                mutant.change += f" (number {seen[mutant.change]} on the line)"
+            yield mutant
+        if line.strip():
+            before = line.strip()
 
 
 def source_files(paths):
@@ -223,16 +233,21 @@ def source_files(paths):
 
 
 def load_equivalents(path):
-    """Noted equivalent changes, one a line: file, the line's code, the change and why, separated
-    by tabs (the line's code rather than its number, which drifts); # begins a comment line."""
+    """Noted equivalent changes, one a line: file, the code of the line before, the line's code,
+    the change and why, separated by tabs (code rather than a line number, which drifts);
+    # begins a comment line."""
     known = set()
     if path and Path(path).exists():
         for raw in Path(path).read_text().splitlines():
             fields = raw.split("\t")
-            if raw.startswith("#") or len(fields) < 4:
+            if raw.startswith("#") or len(fields) < 5:
                 continue
-            known.add((fields[0].strip(), fields[1].strip(), fields[2].strip()))
+            known.add(tuple(field.strip() for field in fields[:4]))
     return known
+
+
+def equivalence_key(m):
+    return (m.path, m.before, m.original.strip(), m.change)
 
 
 # ---- running them ----------------------------------------------------------------------------
@@ -370,14 +385,14 @@ def main():
         first, last = (int(n) for n in args.lines.split("-"))
         mutants = [m for m in mutants if first <= m.line <= last]
     known = load_equivalents(args.equivalent)
-    equivalent = [m for m in mutants if (m.path, m.original.strip(), m.change) in known]
-    mutants = [m for m in mutants if (m.path, m.original.strip(), m.change) not in known]
+    equivalent = [m for m in mutants if equivalence_key(m) in known]
+    mutants = [m for m in mutants if equivalence_key(m) not in known]
     if args.list:
         for m in mutants:
             print(f"{m.where()}: {m.change}")
         if args.equivalent_lines:
             for m in mutants:
-                print(f"{m.path}\t{m.original.strip()}\t{m.change}\t")
+                print("\t".join(equivalence_key(m)) + "\t")
         print(f"{len(mutants)} mutants, {len(equivalent)} noted as equivalent")
         return 0
 
@@ -449,7 +464,7 @@ def main():
         with open(args.survivors_out, "w") as out:
             for m in mutants:
                 if results.get(id(m)) == "survived":
-                    out.write(f"{m.path}\t{m.original.strip()}\t{m.change}\t\n")
+                    out.write("\t".join(equivalence_key(m)) + "\t\n")
     return 1 if any(o == "survived" for o in results.values()) else 0
 
 
