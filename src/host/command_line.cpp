@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "host/decimal_number.h"
+
 namespace host {
 
 namespace {
@@ -20,11 +22,8 @@ struct OptionSpec {
 
 std::optional<double> seconds(std::string_view text)
 {
-    double s = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), s);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-        !std::isfinite(s) || s < 0)
-        return std::nullopt;
+    const std::optional<double> s = parse_decimal(text);
+    if (!s || !std::isfinite(*s) || *s < 0) return std::nullopt;
     return s;
 }
 

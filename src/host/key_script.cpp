@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/decimal_number.h"
 
 namespace host {
 
@@ -204,14 +205,12 @@ private:
     {
         while (!seconds.empty() && seconds.front() == ' ') seconds.remove_prefix(1);
         while (!seconds.empty() && seconds.back() == ' ') seconds.remove_suffix(1);
-        double s = -1;
-        const auto [end, error] =
-            std::from_chars(seconds.data(), seconds.data() + seconds.size(), s);
+        const std::optional<double> s = parse_decimal(seconds);
         const bool plain =
             !seconds.empty() && std::isdigit(static_cast<unsigned char>(seconds.front()));
-        if (!plain || error != std::errc{} || end != seconds.data() + seconds.size() || s > 1e6)
+        if (!plain || !s || *s > 1e6)
             return fail(at, "{wait S} takes a number of seconds, such as 3 or 0.5");
-        wait_ += sim::from_seconds(s);
+        wait_ += sim::from_seconds(*s);
     }
 
     static bool number(std::string_view digits, long& value, long least, long most)
