@@ -1,0 +1,121 @@
+#include "web/page_front_end.h"
+
+#include "sim/machine.h"
+#include "web/page.h"
+
+namespace web {
+
+void PageAudio::take_samples(const std::int16_t* mono, std::size_t count)
+{
+    samples_.insert(samples_.end(), mono, mono + count);
+}
+
+void PageAudio::deliver()
+{
+    if (samples_.empty()) return;
+    page_play(samples_.data(), samples_.size());
+    samples_.clear();
+}
+
+PageFrontEnd::PageFrontEnd(bool fast, std::vector<double> capture_seconds)
+    : fast_(fast),
+      captures_(std::move(capture_seconds), [](double second, const sim::Frame& frame) {
+          page_capture(second, frame.pixels.data(), frame.width, frame.height);
+      })
+{
+}
+
+void PageFrontEnd::start(sim::Machine& machine)
+{
+    update_rendering(machine);
+}
+
+void PageFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
+{
+    captures_.on_frame(machine.now(), frame);
+    take_page_keys();
+    hand_over_keys(machine);
+    play_sound(machine.adlib());
+    if (frame && show_next_) {
+        show(*frame);
+        show_next_ = false;
+    }
+    if (page_due(sim::to_seconds(machine.now()) * 1000.0)) give_page_its_turn(machine, frame);
+    update_rendering(machine);
+}
+
+// In real time every frame is rendered and the latest one shown when the page draws; in fast
+// mode only the frames that will be shown or saved.
+void PageFrontEnd::update_rendering(sim::Machine& machine)
+{
+    machine.set_rendering(!fast_ || show_next_ || captures_.needs_frames(machine.now()));
+}
+
+void PageFrontEnd::give_page_its_turn(sim::Machine& machine, const sim::Frame* frame)
+{
+    if (frame) {
+        show(*frame);
+    } else {
+        show_next_ = true;
+    }
+    audio_.deliver();
+    page_wait();
+    (void)machine;
+}
+
+void PageFrontEnd::take_page_keys()
+{
+    constexpr int ctrl_break_bit = 1 << 16;
+    for (int key = page_take_key(); key >= 0; key = page_take_key()) {
+        typed_.push_back({static_cast<std::uint16_t>(key), (key & ctrl_break_bit) != 0, 0});
+    }
+}
+
+// Until the keyboard has its own way in for live keys, the page's keys go the way of a key
+// script: handed over once the keys before them have all been read.
+void PageFrontEnd::hand_over_keys(sim::Machine& machine)
+{
+    sim::Keyboard& keyboard = machine.keyboard();
+    if (typed_.empty() || !keyboard.script_done() || keyboard.key_waiting()) return;
+    keyboard.set_script(sim::KeyScript(typed_.begin(), typed_.end()));
+    typed_.clear();
+}
+
+void PageFrontEnd::play_sound(sim::AdlibCard* card)
+{
+    if (card == nullptr) return;
+    if (listening_ == nullptr && !fast_ && page_listening()) {
+        listening_ = card;
+        card->attach(audio_);
+    }
+    if (listening_ == nullptr) return;
+    card->flush();
+    if (!fast_) audio_.deliver();
+}
+
+void PageFrontEnd::show(const sim::Frame& frame)
+{
+    rgba_.resize(frame.pixels.size() * 4);
+    std::uint8_t* out = rgba_.data();
+    for (const std::uint32_t pixel : frame.pixels) {
+        *out++ = static_cast<std::uint8_t>(pixel >> 16);
+        *out++ = static_cast<std::uint8_t>(pixel >> 8);
+        *out++ = static_cast<std::uint8_t>(pixel);
+        *out++ = 0xFF;
+    }
+    page_show(rgba_.data(), frame.width, frame.height);
+}
+
+void PageFrontEnd::finish(sim::Machine& machine)
+{
+    captures_.finish(machine);
+    if (listening_) {
+        listening_->flush();
+        listening_->detach(audio_);
+        if (!fast_) audio_.deliver();
+        listening_ = nullptr;
+    }
+    show(machine.settle_frame());
+}
+
+}  // namespace web
