@@ -22,6 +22,6 @@ void page_play(const std::int16_t* samples, std::size_t count);
 int page_take_key();
 // Whether the page may play sound (browsers allow it after the first key or click).
 int page_listening();
-// A frame saved at simulated second `second`: pixels 0x00RRGGBB, row after row.
-void page_capture(double second, const std::uint32_t* pixels, int width, int height);
+// A frame saved at simulated second `second`, in the bytes of page_show.
+void page_capture(double second, const std::uint8_t* rgba, int width, int height);
 }

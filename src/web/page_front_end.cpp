@@ -19,8 +19,8 @@ void PageAudio::deliver()
 
 PageFrontEnd::PageFrontEnd(bool fast, std::vector<double> capture_seconds)
     : fast_(fast),
-      captures_(std::move(capture_seconds), [](double second, const sim::Frame& frame) {
-          page_capture(second, frame.pixels.data(), frame.width, frame.height);
+      captures_(std::move(capture_seconds), [this](double second, const sim::Frame& frame) {
+          page_capture(second, to_rgba(frame), frame.width, frame.height);
       })
 {
 }
@@ -95,6 +95,11 @@ void PageFrontEnd::play_sound(sim::AdlibCard* card)
 
 void PageFrontEnd::show(const sim::Frame& frame)
 {
+    page_show(to_rgba(frame), frame.width, frame.height);
+}
+
+const std::uint8_t* PageFrontEnd::to_rgba(const sim::Frame& frame)
+{
     rgba_.resize(frame.pixels.size() * 4);
     std::uint8_t* out = rgba_.data();
     for (const std::uint32_t pixel : frame.pixels) {
@@ -103,7 +108,7 @@ void PageFrontEnd::show(const sim::Frame& frame)
         *out++ = static_cast<std::uint8_t>(pixel);
         *out++ = 0xFF;
     }
-    page_show(rgba_.data(), frame.width, frame.height);
+    return rgba_.data();
 }
 
 void PageFrontEnd::finish(sim::Machine& machine)

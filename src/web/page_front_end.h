@@ -41,6 +41,8 @@ private:
     void play_sound(sim::AdlibCard* card);
     void give_page_its_turn(sim::Machine& machine, const sim::Frame* frame);
     void show(const sim::Frame& frame);
+    // The frame as the page's canvas takes it: bytes red, green, blue, alpha.
+    const std::uint8_t* to_rgba(const sim::Frame& frame);
     void update_rendering(sim::Machine& machine);
 
     bool fast_;

@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
   },
   page_take_key: function () { return Module.page.takeKey(); },
   page_listening: function () { return Module.page.listening() ? 1 : 0; },
-  page_capture: function (second, pixels, width, height) {
-    Module.page.capture(second, HEAPU32.slice(pixels >> 2, (pixels >> 2) + width * height), width, height);
+  page_capture: function (second, rgba, width, height) {
+    Module.page.capture(second, HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
   },
 });

@@ -147,6 +147,14 @@ function offerDownload(name, bytes, type) {
   $("downloads").append(link);
 }
 
+function offerFrame(name, rgba, width, height) {
+  const frame = document.createElement("canvas");
+  frame.width = width;
+  frame.height = height;
+  frame.getContext("2d").putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+  frame.toBlob((png) => offerDownload(name, png, "image/png"), "image/png");
+}
+
 function readFiles(module, folder) {
   const files = {};
   for (const name of module.FS.readdir(folder)) {
@@ -185,7 +193,7 @@ async function startRun() {
     play: (samples) => active() && play(samples),
     takeKey: () => (run.keys.length > 0 ? run.keys.shift() : -1),
     listening: () => audio.ready,
-    capture: (second, pixels, width, height) => run.captures.push({ second, width, height, pixels }),
+    capture: (second, rgba, width, height) => run.captures.push({ second, width, height, rgba }),
   };
   const module = await start({
     page,
@@ -222,6 +230,7 @@ function endRun(run, module, exitCode) {
     offerDownload(name, bytes, "application/octet-stream");
   }
   if (run.samples) offerDownload(`${run.program}.wav`, run.samples, "audio/wav");
+  for (const { second, width, height, rgba } of run.captures) offerFrame(`${run.program}-${second}s.png`, rgba, width, height);
   run.ended = true;
   run.holding = true;
   state.phase = "ended";
