@@ -160,3 +160,17 @@ export function readPng(file) {
   }
   return { width, height, pixels };
 }
+
+// Presses keys on the page as a person would: characters one by one (capitals with Shift held),
+// {Name} and {Name*N} for named keys as Playwright calls them, {Ctrl-Break} as Ctrl+Pause.
+export async function pressKeys(page, script) {
+  for (const [, name, times, character] of script.matchAll(/\{([A-Za-z-]+)(?:\*(\d+))?\}|(.)/gsu)) {
+    if (character !== undefined) {
+      if (/[A-Z]/.test(character)) await page.keyboard.press(`Shift+Key${character}`);
+      else await page.keyboard.press(character === " " ? "Space" : character);
+      continue;
+    }
+    const key = name === "Ctrl-Break" ? "Control+Pause" : name;
+    for (let i = 0; i < Number(times ?? 1); ++i) await page.keyboard.press(key);
+  }
+}

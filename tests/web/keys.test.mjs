@@ -1,0 +1,46 @@
+// Real key presses through the page give the same application file as the native run of the
+// same keys, and the page's recording of the card equals the native --wav of the same run.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { endedRun, openBrowser, pressKeys, runNative, waitForRunning } from "./harness.mjs";
+
+let browser;
+before(async () => { browser = await openBrowser(); });
+after(() => browser.close());
+
+const applicationFile = "zuzad!.app";
+
+test("keys pressed on the page write the native application file", async () => {
+  // A first pass answered with a redo, a second pass with corrections, then the essay.
+  const keys = "Doza Rodevu{Enter}17 / 555-0199{Enter}ZUZAD{Enter}3{Enter}Coder{Enter}" +
+    "Code!{Enter}Y{Enter}" +
+    "Doza{Enter}Ab{Backspace}c{Enter}{Enter}2{Enter}{Enter}{Enter}no{Enter}" +
+    "Hello, World{Enter}line two{Backspace*3}2{Enter}{Enter*6}";
+  const native = runNative("joinform", ["--keys", keys]);
+  assert.equal(native.exitCode, 0, native.stderr);
+
+  const page = await browser.open("program=joinform&fast=1");
+  await waitForRunning(page);
+  await pressKeys(page, keys);
+  const run = await endedRun(page);
+  assert.deepEqual(page.errors, []);
+  assert.equal(run.exitCode, 0);
+  assert.deepEqual(Object.keys(run.files), [applicationFile]);
+  assert.deepEqual(Buffer.from(run.files[applicationFile]),
+    fs.readFileSync(path.join(native.dir, applicationFile)));
+});
+
+test("the page records the card's samples as the native --wav", async () => {
+  const keys = "{Enter*15}";
+  const native = runNative("joinform", ["--keys", keys, "--wav", "native.wav"]);
+  assert.equal(native.exitCode, 0, native.stderr);
+  const expected = fs.readFileSync(path.join(native.dir, "native.wav"));
+  assert.ok(expected.length > 100_000, "the run has sound");
+
+  const page = await browser.open(`program=joinform&fast=1&wav=1&keys=${encodeURIComponent(keys)}`);
+  const run = await endedRun(page);
+  assert.equal(run.exitCode, 0);
+  assert.ok(Buffer.from(run.samples).equals(expected), `${run.samples.length} bytes, natively ${expected.length}`);
+});
