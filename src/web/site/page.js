@@ -167,8 +167,19 @@ function readFiles(module, folder) {
 async function startRun() {
   const program = options.program;
   const run = {
-    number: ++runCount, program, exitCode: null, files: {}, samples: null, captures: [],
-    keys: [], ended: false, holding: false, pacer: new Pacer({ fast: options.fast, now: () => performance.now() }),
+    number: ++runCount,
+    program,
+    exitCode: null,
+    files: {}, // what the program left in its folder
+    samples: null, // the WAV recording, when asked for
+    captures: [],
+    keys: [], // typed on the page, not yet taken by the PC
+    ended: false,
+    holding: false, // the final screen is on show
+    simMs: 0,
+    startedMs: null,
+    endedMs: null,
+    pacer: new Pacer({ fast: options.fast, now: () => performance.now() }),
   };
   current = run;
   state.runs.push(run);
@@ -185,7 +196,10 @@ async function startRun() {
   const page = {
     now: () => performance.now(),
     // A run that another has replaced waits for ever, and is forgotten.
-    due: (simMs) => !active() || run.pacer.due(simMs),
+    due: (simMs) => {
+      run.simMs = simMs;
+      return !active() || run.pacer.due(simMs);
+    },
     wait: () => (active()
       ? (options.fast ? nextTask() : nextAnimationFrame()).then(() => run.pacer.turnTaken())
       : new Promise(() => {})),
@@ -217,12 +231,14 @@ async function startRun() {
   module._web_set_fast(options.fast ? 1 : 0);
   module._web_record_samples(options.recordSamples ? 1 : 0);
   setStatus(`${program} is running`);
+  run.startedMs = performance.now();
   const exitCode = await module.ccall("web_run", "number", [], [], { async: true });
   if (!active()) return;
   endRun(run, module, exitCode);
 }
 
 function endRun(run, module, exitCode) {
+  run.endedMs = performance.now();
   run.exitCode = exitCode;
   run.files = readFiles(module, "/dos");
   if (options.recordSamples) run.samples = module.FS.readFile("/recordings/samples.wav");
@@ -270,6 +286,10 @@ document.addEventListener("keydown", (event) => {
   current.keys.push(key.ctrlBreak ? 1 << 16 : key.word);
 });
 
+// Buttons give the focus back, so that Enter and Space go to the PC rather than to them.
+for (const button of document.querySelectorAll("button")) {
+  button.addEventListener("click", () => button.blur());
+}
 $("run-again").addEventListener("click", () => startRun());
 $("full-screen").addEventListener("click", toggleFullScreen);
 $("screenshot").addEventListener("click", () => {
