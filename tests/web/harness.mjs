@@ -56,13 +56,13 @@ export async function openBrowser() {
   });
   const origin = `http://127.0.0.1:${server.address().port}`;
   return {
-    // A page at index.html?query, the DOS clock pinned.
-    async open(query) {
+    // A page at index.html?query, the DOS clock pinned unless asked not to.
+    async open(query, { pinClock = true } = {}) {
       const context = await browser.newContext({ timezoneId: "UTC" });
       const page = await context.newPage();
       const errors = [];
       page.on("pageerror", (error) => errors.push(error.message));
-      await page.clock.setFixedTime(new Date(`${pinnedClock.replace(" ", "T")}Z`));
+      if (pinClock) await page.clock.setFixedTime(new Date(`${pinnedClock.replace(" ", "T")}Z`));
       await page.goto(`${origin}/index.html?${query}`);
       page.errors = errors;
       return page;

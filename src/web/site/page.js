@@ -13,7 +13,7 @@ import { pcKey } from "./keys.js";
 const programs = ["joinform", "idledrift"];
 const $ = (id) => document.getElementById(id);
 const canvas = $("picture");
-const context2d = canvas.getContext("2d");
+const context2d = canvas.getContext("2d", { alpha: false });
 
 function readOptions(params) {
   const captures = (params.get("capture") ?? "").split(",").filter((t) => t !== "");
