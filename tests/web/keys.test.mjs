@@ -1,5 +1,6 @@
 // Real key presses through the page give the same application file as the native run of the
-// same keys, and the page's recording of the card equals the native --wav of the same run.
+// same keys; the page plays the card once allowed, and its recording of the card equals the
+// native --wav of the same run.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -43,4 +44,20 @@ test("the page records the card's samples as the native --wav", async () => {
   const run = await endedRun(page);
   assert.equal(run.exitCode, 0);
   assert.ok(Buffer.from(run.samples).equals(expected), `${run.samples.length} bytes, natively ${expected.length}`);
+});
+
+test("sound starts with the first click, and the page says so until then", async () => {
+  const page = await browser.open("program=joinform", { pinClock: false });
+  await waitForRunning(page);
+  const simulatedPast = (ms) => page.waitForFunction((t) => window.zuzad.runs[0].simMs > t, ms, { timeout: 60_000 });
+  await simulatedPast(1000);
+  assert.equal(await page.isVisible("#sound"), true);
+  assert.equal(await page.evaluate(() => window.zuzad.samplesPlayed), 0);
+
+  await page.mouse.click(10, 300);
+  const clickedAt = await page.evaluate(() => window.zuzad.runs[0].simMs);
+  await simulatedPast(clickedAt + 1000);
+  assert.equal(await page.isVisible("#sound"), false);
+  assert.ok(await page.evaluate(() => window.zuzad.samplesPlayed) > 0);
+  assert.deepEqual(page.errors, []);
 });

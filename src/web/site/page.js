@@ -31,7 +31,7 @@ function readOptions(params) {
 const options = readOptions(new URLSearchParams(location.search));
 
 // What tests and the curious can read: every run with what it left behind.
-const state = { runs: [], firstFrameMs: null, phase: "loading" };
+const state = { runs: [], firstFrameMs: null, phase: "loading", samplesPlayed: 0 };
 window.zuzad = state;
 
 // --- the modules: each program's script and compiled wasm, loaded once ---------------------
@@ -92,6 +92,7 @@ function play(samples) {
   if (!audio.ready) return;
   const copy = new Int16Array(samples);
   audio.node.port.postMessage(copy, [copy.buffer]);
+  state.samplesPlayed += samples.length;
 }
 
 document.addEventListener("visibilitychange", () => {
