@@ -40,7 +40,7 @@ void PageFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
         show(*frame);
         show_next_ = false;
     }
-    if (page_due(sim::to_seconds(machine.now()) * 1000.0)) give_page_its_turn(machine, frame);
+    if (page_due(sim::to_seconds(machine.now()) * 1000.0)) give_page_its_turn(frame);
     update_rendering(machine);
 }
 
@@ -51,7 +51,8 @@ void PageFrontEnd::update_rendering(sim::Machine& machine)
     machine.set_rendering(!fast_ || show_next_ || captures_.needs_frames(machine.now()));
 }
 
-void PageFrontEnd::give_page_its_turn(sim::Machine& machine, const sim::Frame* frame)
+// The picture on show is the latest frame (in fast mode, the next one rendered).
+void PageFrontEnd::give_page_its_turn(const sim::Frame* frame)
 {
     if (frame) {
         show(*frame);
@@ -60,7 +61,6 @@ void PageFrontEnd::give_page_its_turn(sim::Machine& machine, const sim::Frame* f
     }
     audio_.deliver();
     page_wait();
-    (void)machine;
 }
 
 void PageFrontEnd::take_page_keys()

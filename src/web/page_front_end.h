@@ -39,7 +39,7 @@ private:
     void take_page_keys();
     void hand_over_keys(sim::Machine& machine);
     void play_sound(sim::AdlibCard* card);
-    void give_page_its_turn(sim::Machine& machine, const sim::Frame* frame);
+    void give_page_its_turn(const sim::Frame* frame);
     void show(const sim::Frame& frame);
     // The frame as the page's canvas takes it: bytes red, green, blue, alpha.
     const std::uint8_t* to_rgba(const sim::Frame& frame);

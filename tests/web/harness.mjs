@@ -107,12 +107,17 @@ export function waitForRunning(page, run = 1) {
     run, { timeout: 60_000 });
 }
 
+const asanOptions = [process.env.ASAN_OPTIONS, "verify_asan_link_order=0"].filter(Boolean).join(":");
+
 // Runs a native program headless in a fresh folder with the DOS clock pinned; returns its exit
 // code and that folder.
 export function runNative(program, args) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "zuzad-web-"));
   const result = spawnSync("faketime", ["-f", pinnedClock, path.join(nativeBin, program), "--headless", ...args], {
-    cwd: dir, env: { ...process.env, DONT_FAKE_MONOTONIC: "1", TZ: "UTC" }, encoding: "utf8",
+    cwd: dir,
+    encoding: "utf8",
+    // faketime comes in by LD_PRELOAD, ahead of a sanitizer build's runtime.
+    env: { ...process.env, DONT_FAKE_MONOTONIC: "1", TZ: "UTC", ASAN_OPTIONS: asanOptions },
   });
   if (result.error) throw result.error;
   return { exitCode: result.status, dir, stderr: result.stderr };
