@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "host/audio_recording.h"
 #include "host/command_line.h"
 #include "host/headless.h"
 #include "host/key_script.h"
 #include "host/run_watch.h"
 #include "host/text_dump.h"
-#include "host/window_front_end.h"
-#include "sim/audio_recording.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
+#include "window/window.h"
 
 namespace host {
 
@@ -42,7 +42,7 @@ public:
         sim::Machine machine(
             {options_.sound_card, options_.directory, std::string(program_.command)});
         machine.keyboard().set_script(std::move(keys));
-        sim::AudioRecording recording(machine.adlib(), machine.clock(), options_.wav, options_.vgm);
+        AudioRecording recording(machine.adlib(), machine.clock(), options_.wav, options_.vgm);
         if (!recording.error().empty()) return fail(recording.error());
         RunWatch watch(std::string(program_.name), options_);
         const int code = run_front_end(machine, watch);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host/audio_recording.h"
 #include "host/cp437.h"
 #include "host/key_script.h"
-#include "sim/audio_recording.h"
 #include "sim/machine.h"
 #include "web/page_front_end.h"
 #include "web/program.h"
@@ -84,7 +84,7 @@ EMSCRIPTEN_KEEPALIVE int web_run()
     std::filesystem::create_directories(std::filesystem::path(samples_file).parent_path());
     sim::Machine machine({true, dos_folder, web::page_program.command});
     machine.keyboard().set_script(std::move(options.keys));
-    sim::AudioRecording recording(
+    host::AudioRecording recording(
         machine.adlib(), machine.clock(),
         options.record_samples ? std::optional<std::filesystem::path>(samples_file) : std::nullopt,
         std::nullopt);

@@ -41,22 +41,6 @@ int wait_for(pid_t pid, std::chrono::seconds limit)
 
 }  // namespace
 
-TempFolder::TempFolder()
-{
-    std::string pattern = (fs::temp_directory_path() / "e2e_XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    // A test may have taken write permission away; give it back so that the folder goes.
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-}
-
 bool RunResult::has_file(std::string_view name) const
 {
     return fs::exists(dir() / name);
@@ -71,9 +55,9 @@ RunResult run_program(std::string_view program, const std::vector<std::string>& 
                       const RunSetup& setup)
 {
     RunResult result;
-    result.folder = std::make_shared<TempFolder>();
+    result.folder = std::make_shared<TempFolder>("e2e");
     if (setup.prepare) setup.prepare(result.dir());
-    const TempFolder logs;
+    const TempFolder logs("e2e");
     const fs::path out = logs.path() / "stdout";
     const fs::path err = logs.path() / "stderr";
     const std::string executable = (fs::path(E2E_PROGRAM_DIR) / program).string();

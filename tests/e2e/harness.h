@@ -12,20 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace e2e {
 
-// A folder of its own, removed with everything in it when the last owner goes.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test_support::TempFolder;
 
 struct RunResult {
     int exit_code = -1;  // -1: killed after the wall-clock limit, or killed by a signal

@@ -91,7 +91,7 @@ TEST(JoinformFailures, AFullDiskIs101AndAWriteProtectedOne150)
     };
     for (const DiskCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const e2e::TempFolder disk;
+        const e2e::TempFolder disk("e2e");
         const TmpfsMount mounted(disk.path(), c.options);
         if (!mounted.error().empty()) {
             GTEST_SKIP() << "cannot mount a tmpfs here (" << mounted.error() << ")";

@@ -11,6 +11,7 @@
 #include "sim/front_end.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -51,9 +52,8 @@ std::vector<pan> pans_of(const std::vector<sim::PortAccess>& log)
 
 TEST(JoinformMain, GlidesToTheEssayPageIn108StepsOfThreePixels)
 {
-    const fs::path folder =
-        fs::temp_directory_path() / ("joinform_main_" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const test_support::TempFolder temp("joinform_main");
+    const fs::path& folder = temp.path();
     sim::MachineConfig config;
     config.sound_card = false;
     config.directory = folder;
@@ -77,7 +77,6 @@ TEST(JoinformMain, GlidesToTheEssayPageIn108StepsOfThreePixels)
     EXPECT_EQ(pans.back().start, 80);
     EXPECT_EQ(pans.back().pel, 2);
     EXPECT_EQ(fs::file_size(folder / "zuzad!.app"), 71u);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sim/machine.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -17,26 +18,19 @@ namespace fs = std::filesystem;
 
 class TextFile : public ::testing::Test {
 protected:
-    fs::path folder = fs::temp_directory_path() /
-                      ("text_file_test_" + std::to_string(getpid()) + "_" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    test_support::TempFolder temp{"text_file"};
+    const fs::path folder = temp.path();
     std::optional<sim::Machine> m;
     text_file file{};
 
     void SetUp() override
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         sim::MachineConfig config;
         config.directory = folder;
         m.emplace(config);
     }
 
-    void TearDown() override
-    {
-        m.reset();
-        fs::remove_all(folder);  // a read-only file goes too: only the folder's bits count
-    }
+    void TearDown() override { m.reset(); }
 
     std::string contents(const char* name)
     {

@@ -13,6 +13,7 @@
 #include "sim/dos.h"
 #include "sim/dos_errors.h"
 #include "sim/machine.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -26,16 +27,9 @@ std::string read_file(const fs::path& path)
 
 class DosFiles : public ::testing::Test {
 protected:
-    DosFiles()
-    {
-        std::string pattern = (fs::temp_directory_path() / "dos_files_XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-    }
     ~DosFiles() override
     {
         if (!mount_point.empty()) umount2(mount_point.c_str(), MNT_DETACH);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
     // A small file system of its own at folder/mnt, where the machine lets us mount one.
@@ -51,7 +45,8 @@ protected:
         return true;
     }
 
-    fs::path folder;
+    test_support::TempFolder temp{"dos_files"};
+    const fs::path folder = temp.path();
     fs::path mount_point;
     std::string reason;
 };

@@ -1,10 +1,10 @@
-#include "sim/vgm_recorder.h"
+#include "host/vgm_file.h"
 
 #include <algorithm>
 
 #include "sim/opl_synth.h"
 
-namespace sim {
+namespace host {
 
 namespace {
 
@@ -18,19 +18,19 @@ void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
 
 }  // namespace
 
-VgmRecorder::VgmRecorder(const std::filesystem::path& path, picoseconds start)
+VgmFile::VgmFile(const std::filesystem::path& path, sim::picoseconds start)
     : file_(path, std::ios::binary | std::ios::trunc), start_(start)
 {
 }
 
-VgmRecorder::~VgmRecorder()
+VgmFile::~VgmFile()
 {
     if (!finished_) finish(start_);
 }
 
-void VgmRecorder::wait_until(picoseconds time)
+void VgmFile::wait_until(sim::picoseconds time)
 {
-    const std::int64_t due = samples_before(time - start_, vgm_sample_rate);
+    const std::int64_t due = sim::samples_before(time - start_, vgm_sample_rate);
     std::int64_t wait = due - samples_written_;
     while (wait > 0) {
         const auto n = static_cast<std::uint16_t>(std::min<std::int64_t>(wait, 0xFFFF));
@@ -46,15 +46,15 @@ void VgmRecorder::wait_until(picoseconds time)
     }
 }
 
-void VgmRecorder::register_written(picoseconds time, std::uint8_t reg, std::uint8_t value)
+void VgmFile::register_written(sim::picoseconds time, std::uint8_t reg, std::uint8_t value)
 {
     // The timers make no sound; a player of the file has no use for them.
-    if (finished_ || (reg != 0x01 && !is_opl2_sound_register(reg))) return;
+    if (finished_ || (reg != 0x01 && !sim::is_opl2_sound_register(reg))) return;
     wait_until(time);
     commands_.insert(commands_.end(), {0x5A, reg, value});
 }
 
-void VgmRecorder::finish(picoseconds end)
+void VgmFile::finish(sim::picoseconds end)
 {
     if (finished_) return;
     finished_ = true;
@@ -75,4 +75,4 @@ void VgmRecorder::finish(picoseconds end)
     file_.close();
 }
 
-}  // namespace sim
+}  // namespace host

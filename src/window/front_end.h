@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "host/key_mapping.h"
 #include "host/run_watch.h"
-#include "host/window_display.h"
 #include "sim/front_end.h"
+#include "window/display.h"
+#include "window/key_mapping.h"
+#include "window/window.h"
 
 namespace sim {
 class AdlibCard;
@@ -44,10 +45,5 @@ private:
 // during the run, 124 at the time limit.
 int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& session,
                   RunWatch& watch);
-
-// Opens a window titled after the program and runs it there. Without a display, says so on
-// standard error and returns 2.
-int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options,
-                 RunWatch& watch);
 
 }  // namespace host

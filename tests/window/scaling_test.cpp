@@ -1,4 +1,4 @@
-#include "host/window_scaling.h"
+#include "window/scaling.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "host/window_screenshot.h"
+#include "temp_folder.h"
+#include "window/screenshot.h"
 
 namespace host {
 namespace {
@@ -59,15 +60,13 @@ TEST(WindowScaling, NearestScalingRepeatsEachDotAndLine)
 
 TEST(WindowScreenshot, NamesCountUpPastTheFilesThere)
 {
-    const auto folder = std::filesystem::temp_directory_path() / "window_screenshot_test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const test_support::TempFolder temp("window_screenshot");
+    const std::filesystem::path& folder = temp.path();
     EXPECT_EQ(next_screenshot_path(folder, "joinform"), folder / "joinform-001.png");
     std::ofstream(folder / "joinform-001.png") << "x";
     std::ofstream(folder / "joinform-003.png") << "x";
     EXPECT_EQ(next_screenshot_path(folder, "joinform"), folder / "joinform-002.png");
     EXPECT_EQ(next_screenshot_path(folder, "idledrift"), folder / "idledrift-001.png");
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "host/window_scaling.h"
+#include "window/scaling.h"
 
 #include <algorithm>
 #include <cstring>

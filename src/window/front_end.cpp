@@ -1,12 +1,12 @@
-#include "host/window_front_end.h"
+#include "window/front_end.h"
 
 #include <cstdio>
 
-#include "host/window_session.h"
 #include "sim/adlib.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
 #include "sim/memory.h"
+#include "window/session.h"
 
 namespace host {
 namespace {

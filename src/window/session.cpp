@@ -1,11 +1,11 @@
-#include "host/window_session.h"
+#include "window/session.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-#include "host/window_screenshot.h"
+#include "window/screenshot.h"
 
 namespace host {
 namespace {

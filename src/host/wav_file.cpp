@@ -1,8 +1,8 @@
-#include "sim/wav_recorder.h"
+#include "host/wav_file.h"
 
 #include <vector>
 
-namespace sim {
+namespace host {
 
 namespace {
 
@@ -23,18 +23,18 @@ constexpr std::int64_t most_samples = (0xFFFFFFFFll - header_size) / 2;
 
 }  // namespace
 
-WavRecorder::WavRecorder(const std::filesystem::path& path)
+WavFile::WavFile(const std::filesystem::path& path)
     : file_(path, std::ios::binary | std::ios::trunc)
 {
     write_header();
 }
 
-WavRecorder::~WavRecorder()
+WavFile::~WavFile()
 {
     finish();
 }
 
-void WavRecorder::write_header()
+void WavFile::write_header()
 {
     const auto data_bytes = static_cast<std::uint32_t>(samples_ * 2);
     file_.write("RIFF", 4);
@@ -43,15 +43,15 @@ void WavRecorder::write_header()
     put32(file_, 16);  // format chunk size
     put16(file_, 1);   // PCM
     put16(file_, 1);   // mono
-    put32(file_, static_cast<std::uint32_t>(opl_sample_rate));
-    put32(file_, static_cast<std::uint32_t>(opl_sample_rate * 2));
+    put32(file_, static_cast<std::uint32_t>(sim::opl_sample_rate));
+    put32(file_, static_cast<std::uint32_t>(sim::opl_sample_rate * 2));
     put16(file_, 2);   // bytes per frame
     put16(file_, 16);  // bits per sample
     file_.write("data", 4);
     put32(file_, data_bytes);
 }
 
-void WavRecorder::take_samples(const std::int16_t* mono, std::size_t count)
+void WavFile::take_samples(const std::int16_t* mono, std::size_t count)
 {
     if (finished_) return;
     const auto room = static_cast<std::size_t>(most_samples - samples_);
@@ -60,7 +60,7 @@ void WavRecorder::take_samples(const std::int16_t* mono, std::size_t count)
     samples_ += static_cast<std::int64_t>(count);
 }
 
-void WavRecorder::add_silence(std::int64_t count)
+void WavFile::add_silence(std::int64_t count)
 {
     const std::vector<std::int16_t> zeros(4096, 0);
     while (count > 0) {
@@ -70,7 +70,7 @@ void WavRecorder::add_silence(std::int64_t count)
     }
 }
 
-void WavRecorder::finish()
+void WavFile::finish()
 {
     if (finished_) return;
     finished_ = true;
@@ -79,4 +79,4 @@ void WavRecorder::finish()
     file_.close();
 }
 
-}  // namespace sim
+}  // namespace host

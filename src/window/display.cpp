@@ -1,11 +1,11 @@
-#include "host/window_display.h"
+#include "window/display.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "host/window_frame_changes.h"
+#include "window/frame_changes.h"
 
 namespace host {
 namespace {

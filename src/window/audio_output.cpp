@@ -1,4 +1,4 @@
-#include "host/audio_output.h"
+#include "window/audio_output.h"
 
 #include <SDL2/SDL.h>
 

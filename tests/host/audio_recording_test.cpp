@@ -1,3 +1,5 @@
+#include "host/audio_recording.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,12 +12,16 @@
 #include <vector>
 
 #include "sim/adlib.h"
-#include "sim/audio_recording.h"
+#include "temp_folder.h"
 
-namespace sim {
+namespace host {
 namespace {
 
 namespace fs = std::filesystem;
+using sim::AdlibCard;
+using sim::Clock;
+using sim::from_seconds;
+using sim::ps_per_us;
 
 std::vector<std::uint8_t> read_bytes(const fs::path& path)
 {
@@ -35,15 +41,11 @@ std::uint16_t le16(const std::vector<std::uint8_t>& b, std::size_t at)
 
 class RecorderTest : public ::testing::Test {
 protected:
-    fs::path dir =
-        fs::temp_directory_path() /
-        ("adlib_recorder_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    test_support::TempFolder temp{"audio_recording"};
+    const fs::path dir = temp.path();
     Clock clock;
     AdlibCard card{clock};
 
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
     void write(std::uint8_t reg, std::uint8_t value)
     {
         card.write_port(0x388, reg);
@@ -137,4 +139,4 @@ TEST_F(RecorderTest, AFileThatCannotBeOpenedIsReported)
 }
 
 }  // namespace
-}  // namespace sim
+}  // namespace host

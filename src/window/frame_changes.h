@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "host/window_scaling.h"
 #include "sim/frame.h"
+#include "window/scaling.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "host/window_frame_changes.h"
+#include "window/frame_changes.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,17 +6,17 @@
 #include <optional>
 #include <string>
 
+#include "host/vgm_file.h"
+#include "host/wav_file.h"
 #include "sim/adlib.h"
 #include "sim/clock.h"
-#include "sim/vgm_recorder.h"
-#include "sim/wav_recorder.h"
 
-namespace sim {
+namespace host {
 
 class AudioRecording {
 public:
     // card may be null (a machine without a card): the files then hold the run's silence.
-    AudioRecording(AdlibCard* card, const Clock& clock,
+    AudioRecording(sim::AdlibCard* card, const sim::Clock& clock,
                    const std::optional<std::filesystem::path>& wav,
                    const std::optional<std::filesystem::path>& vgm);
     ~AudioRecording();
@@ -29,13 +29,13 @@ public:
     void finish();
 
 private:
-    AdlibCard* card_;
-    const Clock& clock_;
-    picoseconds start_;
-    std::unique_ptr<WavRecorder> wav_;
-    std::unique_ptr<VgmRecorder> vgm_;
+    sim::AdlibCard* card_;
+    const sim::Clock& clock_;
+    sim::picoseconds start_;
+    std::unique_ptr<WavFile> wav_;
+    std::unique_ptr<VgmFile> vgm_;
     std::string error_;
     bool finished_ = false;
 };
 
-}  // namespace sim
+}  // namespace host

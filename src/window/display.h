@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "host/window_pacing.h"
-#include "host/window_scaling.h"
 #include "sim/frame.h"
+#include "window/pacing.h"
+#include "window/scaling.h"
+#include "window/window.h"
 
 namespace host {
-
-struct WindowOptions {
-    std::string title;
-    int scale = 0;  // 0: the largest that fits the desktop
-    bool fullscreen = false;
-};
 
 class WindowDisplay {
 public:

@@ -1,4 +1,4 @@
-#include "host/window_screenshot.h"
+#include "window/screenshot.h"
 
 #include <cstdio>
 #include <string>

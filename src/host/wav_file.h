@@ -7,15 +7,15 @@
 
 #include "sim/audio_sink.h"
 
-namespace sim {
+namespace host {
 
-class WavRecorder : public AudioSink {
+class WavFile : public sim::AudioSink {
 public:
     // Opens path for writing; ok() tells whether that worked.
-    explicit WavRecorder(const std::filesystem::path& path);
-    ~WavRecorder() override;
-    WavRecorder(const WavRecorder&) = delete;
-    WavRecorder& operator=(const WavRecorder&) = delete;
+    explicit WavFile(const std::filesystem::path& path);
+    ~WavFile() override;
+    WavFile(const WavFile&) = delete;
+    WavFile& operator=(const WavFile&) = delete;
 
     bool ok() const { return static_cast<bool>(file_); }
     void take_samples(const std::int16_t* mono, std::size_t count) override;
@@ -33,4 +33,4 @@ private:
     bool finished_ = false;
 };
 
-}  // namespace sim
+}  // namespace host

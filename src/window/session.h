@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "host/audio_output.h"
-#include "host/key_mapping.h"
-#include "host/window_display.h"
-#include "host/window_pacing.h"
-#include "host/window_timing_log.h"
 #include "sim/clock.h"
 #include "sim/frame.h"
+#include "window/audio_output.h"
+#include "window/display.h"
+#include "window/key_mapping.h"
+#include "window/pacing.h"
+#include "window/timing_log.h"
 
 namespace host {
 

@@ -1,19 +1,19 @@
-#include "sim/audio_recording.h"
+#include "host/audio_recording.h"
 
-namespace sim {
+namespace host {
 
-AudioRecording::AudioRecording(AdlibCard* card, const Clock& clock,
+AudioRecording::AudioRecording(sim::AdlibCard* card, const sim::Clock& clock,
                                const std::optional<std::filesystem::path>& wav,
                                const std::optional<std::filesystem::path>& vgm)
     : card_(card), clock_(clock), start_(clock.now)
 {
     if (wav) {
-        wav_ = std::make_unique<WavRecorder>(*wav);
+        wav_ = std::make_unique<WavFile>(*wav);
         if (!wav_->ok()) error_ = "cannot write " + wav->string();
         if (card_) card_->attach(*wav_);
     }
     if (vgm) {
-        vgm_ = std::make_unique<VgmRecorder>(*vgm, start_);
+        vgm_ = std::make_unique<VgmFile>(*vgm, start_);
         if (!vgm_->ok() && error_.empty()) error_ = "cannot write " + vgm->string();
         if (card_) card_->attach(*vgm_);
     }
@@ -32,8 +32,8 @@ void AudioRecording::finish()
         if (card_) {
             card_->detach(*wav_);  // takes the samples up to now first
         } else {
-            wav_->add_silence(samples_before(clock_.now, opl_sample_rate) -
-                              samples_before(start_, opl_sample_rate));
+            wav_->add_silence(sim::samples_before(clock_.now, sim::opl_sample_rate) -
+                              sim::samples_before(start_, sim::opl_sample_rate));
         }
         wav_->finish();
     }
@@ -43,4 +43,4 @@ void AudioRecording::finish()
     }
 }
 
-}  // namespace sim
+}  // namespace host

@@ -1,4 +1,4 @@
-#include "host/window_pacing.h"
+#include "window/pacing.h"
 
 namespace host {
 namespace {

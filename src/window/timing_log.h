@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "host/window_pacing.h"
 #include "sim/clock.h"
+#include "window/pacing.h"
 
 namespace host {
 

@@ -1,10 +1,10 @@
-#include "host/window_pacing.h"
+#include "window/pacing.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "host/audio_output.h"
+#include "window/audio_output.h"
 
 namespace host {
 namespace {

@@ -10,31 +10,31 @@
 #include "sim/audio_sink.h"
 #include "sim/clock.h"
 
-namespace sim {
+namespace host {
 
-class VgmRecorder : public RegisterObserver {
+class VgmFile : public sim::RegisterObserver {
 public:
     static constexpr std::int64_t vgm_sample_rate = 44100;
 
     // The recording starts at start; ok() tells whether path could be opened.
-    VgmRecorder(const std::filesystem::path& path, picoseconds start);
-    ~VgmRecorder() override;
-    VgmRecorder(const VgmRecorder&) = delete;
-    VgmRecorder& operator=(const VgmRecorder&) = delete;
+    VgmFile(const std::filesystem::path& path, sim::picoseconds start);
+    ~VgmFile() override;
+    VgmFile(const VgmFile&) = delete;
+    VgmFile& operator=(const VgmFile&) = delete;
 
     bool ok() const { return static_cast<bool>(file_); }
-    void register_written(picoseconds time, std::uint8_t reg, std::uint8_t value) override;
+    void register_written(sim::picoseconds time, std::uint8_t reg, std::uint8_t value) override;
     // Waits up to end, the end mark, the header; closes the file.
-    void finish(picoseconds end);
+    void finish(sim::picoseconds end);
 
 private:
-    void wait_until(picoseconds time);
+    void wait_until(sim::picoseconds time);
 
     std::ofstream file_;
-    picoseconds start_;
+    sim::picoseconds start_;
     std::int64_t samples_written_ = 0;
     std::vector<std::uint8_t> commands_;
     bool finished_ = false;
 };
 
-}  // namespace sim
+}  // namespace host

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "window/key_mapping.h"
 
-#include "host/key_mapping.h"
+#include <gtest/gtest.h>
 
 namespace host {
 namespace {

@@ -1,10 +1,10 @@
-#include "host/window_frame_changes.h"
+#include "window/frame_changes.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "host/window_scaling.h"
+#include "window/scaling.h"
 
 namespace host {
 namespace {

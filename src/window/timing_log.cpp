@@ -1,4 +1,4 @@
-#include "host/window_timing_log.h"
+#include "window/timing_log.h"
 
 #include <cinttypes>
 #include <cstdlib>

@@ -1,0 +1,25 @@
+// The window's one entry point: the runner opens a window through this alone.
+#pragma once
+
+#include <string>
+
+#include "host/run_watch.h"
+
+namespace sim {
+class Machine;
+}  // namespace sim
+
+namespace host {
+
+struct WindowOptions {
+    std::string title;
+    int scale = 0;  // 0: the largest that fits the desktop
+    bool fullscreen = false;
+};
+
+// Opens a window titled after the program and runs it there. Without a display, says so on
+// standard error and returns 2.
+int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options,
+                 RunWatch& watch);
+
+}  // namespace host
