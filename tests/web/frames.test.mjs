@@ -1,5 +1,6 @@
 // A frame of each program on the page equals, byte for byte, the native headless capture at the
-// same simulated second, and the picture the page shows at the end the native final screen.
+// same simulated second, and the picture the page shows at the end (and its Screenshot button
+// saves) the native final screen.
 import assert from "node:assert/strict";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -35,7 +36,12 @@ for (const { program, keys, second } of cases) {
     assert.equal(run.captures.length, 1);
     const [frame] = run.captures;
     assertSamePicture(frame, expected);
-    assertSamePicture(run.shown, readPng(path.join(native.dir, "end.png")));
+    const finalScreen = readPng(path.join(native.dir, "end.png"));
+    assertSamePicture(run.shown, finalScreen);
+    // The Screenshot button saves that picture.
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#screenshot")]);
+    assert.equal(download.suggestedFilename(), `${program}.png`);
+    assertSamePicture(readPng(await download.path()), finalScreen);
   });
 }
 

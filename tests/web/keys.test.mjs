@@ -29,8 +29,11 @@ test("keys pressed on the page write the native application file", async () => {
   assert.deepEqual(page.errors, []);
   assert.equal(run.exitCode, 0);
   assert.deepEqual(Object.keys(run.files), [applicationFile]);
-  assert.deepEqual(Buffer.from(run.files[applicationFile]),
-    fs.readFileSync(path.join(native.dir, applicationFile)));
+  const expected = fs.readFileSync(path.join(native.dir, applicationFile));
+  assert.deepEqual(Buffer.from(run.files[applicationFile]), expected);
+  // What the page offers for download is that file.
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click(`text=Download ${applicationFile}`)]);
+  assert.deepEqual(fs.readFileSync(await download.path()), expected);
 });
 
 test("the page records the card's samples as the native --wav", async () => {
