@@ -1,8 +1,8 @@
 #include "display/palette.h"
 
 #include "common/retrace.h"
-#include "common/vga_ports.h"
 #include "pc/pc.h"
+#include "pc/vga_registers.h"
 
 std::uint8_t saved_palette[768];
 
@@ -16,19 +16,19 @@ struct colour {
 
 colour read_entry(std::uint8_t entry)
 {
-    port_out8(dac_read_index, entry);
+    port_out8(dac_read_index_port, entry);
     colour present{};
     for (std::uint8_t& component : present.component) {
-        component = port_in8(dac_data);
+        component = port_in8(dac_data_port);
     }
     return present;
 }
 
 void write_entry(std::uint8_t entry, const colour& value)
 {
-    port_out8(dac_write_index, entry);
+    port_out8(dac_write_index_port, entry);
     for (const std::uint8_t component : value.component) {
-        port_out8(dac_data, component);
+        port_out8(dac_data_port, component);
     }
 }
 

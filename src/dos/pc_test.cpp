@@ -6,6 +6,7 @@
 
 #include "dos/program_main.h"
 #include "dos/registers.h"
+#include "pc/vga_registers.h"
 
 extern "C" volatile std::uint16_t critical_error;
 
@@ -52,9 +53,9 @@ void count_break()
 
 void wait_retrace()
 {
-    while (port_in8(0x3DA) & 8) {
+    while (port_in8(input_status_1_port) & status_vertical_retrace) {
     }
-    while (!(port_in8(0x3DA) & 8)) {
+    while (!(port_in8(input_status_1_port) & status_vertical_retrace)) {
     }
 }
 
@@ -78,16 +79,17 @@ void test_text_mode()
 void test_graphics()
 {
     video_set_mode(0x13);
-    port_out8(0x3C8, 1);
-    port_out8(0x3C9, 10);
-    port_out8(0x3C9, 20);
-    port_out8(0x3C9, 30);
-    port_out8(0x3C7, 1);
-    const std::uint8_t r = port_in8(0x3C9), g = port_in8(0x3C9), b = port_in8(0x3C9);
+    port_out8(dac_write_index_port, 1);
+    port_out8(dac_data_port, 10);
+    port_out8(dac_data_port, 20);
+    port_out8(dac_data_port, 30);
+    port_out8(dac_read_index_port, 1);
+    const std::uint8_t r = port_in8(dac_data_port), g = port_in8(dac_data_port),
+                       b = port_in8(dac_data_port);
     check("DAC write and read back", r == 10 && g == 20 && b == 30);
     for (std::uint16_t x = 0; x < 320; ++x) far_poke8(0xA000, 100 * 320 + x, 1);
     check("mode 13h pixels", far_peek8(0xA000, 100 * 320 + 319) == 1);
-    port_out16(0x3C4, 0x0F02);  // map mask, all planes
+    port_out16(sequencer_index_port, index_and_value(sequencer_map_mask, sequencer_all_planes));
     wait_retrace();
     std::uint16_t frames = 0;
     const std::uint16_t before = ticks;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/opl_registers.h"
 #include "sim/opl_synth.h"
 
 namespace host {
@@ -48,8 +49,9 @@ void VgmFile::wait_until(sim::picoseconds time)
 
 void VgmFile::register_written(sim::picoseconds time, std::uint8_t reg, std::uint8_t value)
 {
-    // The timers make no sound; a player of the file has no use for them.
-    if (finished_ || (reg != 0x01 && !sim::is_opl2_sound_register(reg))) return;
+    // The timers make no sound; a player of the file has no use for them. The test register
+    // holds the wave select enable.
+    if (finished_ || (reg != opl_test && !sim::is_opl2_sound_register(reg))) return;
     wait_until(time);
     commands_.insert(commands_.end(), {0x5A, reg, value});
 }

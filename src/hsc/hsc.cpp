@@ -9,14 +9,14 @@ namespace {
 constexpr std::uint16_t note_fnum[12] = {345, 365, 387, 410, 435, 460,
                                          488, 517, 547, 580, 615, 651};
 
-constexpr std::uint8_t greatest_attenuation = 0x3F;
+constexpr std::uint8_t greatest_attenuation = opl_attenuation;
 constexpr std::uint8_t start_speed = 2;
 constexpr std::uint8_t rows_per_pattern = 64;
-constexpr std::uint8_t channel_count = 9;
+constexpr std::uint8_t channel_count = opl_channels;
 
 struct hsc_channel {
     std::uint8_t instrument;
-    std::uint8_t key_byte;  // the last B0h value: key-on bit, block, F-number bits 9-8
+    std::uint8_t key_byte;  // the last key/block value: key-on bit, block, F-number bits 9-8
 };
 
 struct hsc_state {
@@ -48,9 +48,9 @@ const std::uint8_t* instrument_record(std::uint8_t instrument)
 std::uint8_t faded_level(std::uint8_t ksl_level, bool output)
 {
     if (!output) return ksl_level;
-    std::uint16_t level = (ksl_level & 0x3F) + player.fade_level;
+    std::uint16_t level = (ksl_level & opl_attenuation) + player.fade_level;
     if (level > greatest_attenuation) level = greatest_attenuation;
-    return static_cast<std::uint8_t>((ksl_level & 0xC0) | level);
+    return static_cast<std::uint8_t>((ksl_level & opl_key_scale) | level);
 }
 
 // The carrier always reaches the output; the modulator does too in additive connection.
@@ -58,9 +58,9 @@ void write_levels(std::uint8_t channel)
 {
     const std::uint8_t* record = instrument_record(player.channels[channel].instrument);
     const std::uint8_t modulator = opl_modulator_offset[channel];
-    const bool additive = (record[8] & 0x01) != 0;
-    write_chip(0x40 + modulator + 3, faded_level(record[2], true));
-    write_chip(0x40 + modulator, faded_level(record[3], additive));
+    const bool additive = (record[8] & opl_additive) != 0;
+    write_chip(opl_key_scale_level + modulator + opl_carrier_step, faded_level(record[2], true));
+    write_chip(opl_key_scale_level + modulator, faded_level(record[3], additive));
 }
 
 void load_instrument(std::uint8_t channel, std::uint8_t instrument)
@@ -68,24 +68,24 @@ void load_instrument(std::uint8_t channel, std::uint8_t instrument)
     player.channels[channel].instrument = instrument & 0x7F;
     const std::uint8_t* record = instrument_record(instrument);
     const std::uint8_t modulator = opl_modulator_offset[channel];
-    const std::uint8_t carrier = modulator + 3;
-    write_chip(0x20 + carrier, record[0]);
-    write_chip(0x20 + modulator, record[1]);
+    const std::uint8_t carrier = modulator + opl_carrier_step;
+    write_chip(opl_characteristic + carrier, record[0]);
+    write_chip(opl_characteristic + modulator, record[1]);
     write_levels(channel);
-    write_chip(0x60 + carrier, record[4]);
-    write_chip(0x60 + modulator, record[5]);
-    write_chip(0x80 + carrier, record[6]);
-    write_chip(0x80 + modulator, record[7]);
-    write_chip(0xC0 + channel, record[8]);
-    write_chip(0xE0 + carrier, record[9]);
-    write_chip(0xE0 + modulator, record[10]);
+    write_chip(opl_attack_decay + carrier, record[4]);
+    write_chip(opl_attack_decay + modulator, record[5]);
+    write_chip(opl_sustain_release + carrier, record[6]);
+    write_chip(opl_sustain_release + modulator, record[7]);
+    write_chip(opl_feedback_connection + channel, record[8]);
+    write_chip(opl_wave_select + carrier, record[9]);
+    write_chip(opl_wave_select + modulator, record[10]);
 }
 
 void key_off(std::uint8_t channel)
 {
     hsc_channel& state = player.channels[channel];
-    state.key_byte &= static_cast<std::uint8_t>(~0x20);
-    write_chip(0xB0 + channel, state.key_byte);
+    state.key_byte &= static_cast<std::uint8_t>(~opl_key_on);
+    write_chip(opl_key_block + channel, state.key_byte);
 }
 
 void play_note(std::uint8_t channel, std::uint8_t note)
@@ -94,10 +94,10 @@ void play_note(std::uint8_t channel, std::uint8_t note)
     const std::uint8_t fine_tune = instrument_record(player.channels[channel].instrument)[11] >> 4;
     std::uint16_t fnum = note_fnum[(note - 1) % 12] + fine_tune;
     key_off(channel);  // a note struck again starts its envelope anew
-    write_chip(0xA0 + channel, static_cast<std::uint8_t>(fnum & 0xFF));
-    player.channels[channel].key_byte =
-        static_cast<std::uint8_t>(0x20 | (block << 2) | ((fnum >> 8) & 0x03));
-    write_chip(0xB0 + channel, player.channels[channel].key_byte);
+    write_chip(opl_fnum_low + channel, static_cast<std::uint8_t>(fnum & 0xFF));
+    player.channels[channel].key_byte = static_cast<std::uint8_t>(
+        opl_key_on | (block << opl_block_shift) | ((fnum >> 8) & opl_fnum_high));
+    write_chip(opl_key_block + channel, player.channels[channel].key_byte);
 }
 
 // The pattern at the current position, following jumps and the end mark; -1 for an order
@@ -163,10 +163,10 @@ void silence_chip()
         key_off(channel);
         const std::uint8_t operators[2] = {
             opl_modulator_offset[channel],
-            static_cast<std::uint8_t>(opl_modulator_offset[channel] + 3)};
+            static_cast<std::uint8_t>(opl_modulator_offset[channel] + opl_carrier_step)};
         for (std::uint8_t op : operators) {
-            write_chip(0x40 + op, greatest_attenuation);
-            write_chip(0x80 + op, 0x0F);  // fastest release
+            write_chip(opl_key_scale_level + op, greatest_attenuation);
+            write_chip(opl_sustain_release + op, 0x0F);  // fastest release
         }
     }
 }
@@ -196,12 +196,12 @@ void hsc_start()
     player.ticks_left = 0;  // the first tick plays row 0
     player.fade_asked = false;
     player.fade_level = 0;
-    write_chip(0x01, 0x20);  // wave select on
-    write_chip(0x08, 0x00);
-    write_chip(0xBD, 0x00);  // melodic mode, no depth
+    write_chip(opl_test, opl_wave_select_enable);
+    write_chip(opl_note_select, 0x00);
+    write_chip(opl_rhythm, 0x00);  // melodic mode, no depth
     for (std::uint8_t channel = 0; channel < channel_count; ++channel) {
         player.channels[channel].key_byte = 0;
-        write_chip(0xB0 + channel, 0x00);
+        write_chip(opl_key_block + channel, 0x00);
         load_instrument(channel, channel);
     }
     player.playing = true;

@@ -7,7 +7,7 @@ namespace {
 // Status reads are the chip's clock: 6 let it take a register number, 35 a value.
 void wait_status_reads(int count)
 {
-    for (int i = 0; i < count; ++i) port_in8(opl_address_port);
+    for (int i = 0; i < count; ++i) port_in8(opl_status_port);
 }
 
 }  // namespace
@@ -22,14 +22,16 @@ void write_opl(std::uint8_t reg, std::uint8_t value)
 
 bool detect_opl()
 {
-    write_opl(0x04, 0x60);  // both timers stopped and masked
-    write_opl(0x04, 0x80);  // flags cleared: a separate write
-    const std::uint8_t idle = port_in8(opl_address_port);
-    write_opl(0x02, 0xFF);  // timer 1 overflows after one 80 us step
-    write_opl(0x04, 0x21);
+    constexpr std::uint8_t both_masked = opl_timer_1_mask | opl_timer_2_mask;  // and stopped
+    write_opl(opl_timer_control, both_masked);
+    write_opl(opl_timer_control, opl_timer_reset_flags);  // a separate write
+    const std::uint8_t idle = port_in8(opl_status_port);
+    write_opl(opl_timer_1, 0xFF);  // overflows after one step
+    write_opl(opl_timer_control, opl_timer_2_mask | opl_timer_1_start);
     wait_status_reads(100);  // at least 80 us
-    const std::uint8_t expired = port_in8(opl_address_port);
-    write_opl(0x04, 0x60);
-    write_opl(0x04, 0x80);
-    return (idle & 0xE0) == 0x00 && (expired & 0xE0) == 0xC0;
+    const std::uint8_t expired = port_in8(opl_status_port);
+    write_opl(opl_timer_control, both_masked);
+    write_opl(opl_timer_control, opl_timer_reset_flags);
+    return (idle & opl_status_flags) == 0 &&
+           (expired & opl_status_flags) == (opl_status_irq | opl_status_timer_1);
 }

@@ -21,17 +21,17 @@ constexpr bool operator==(far_ptr a, far_ptr b)
 // An interrupt handler: a plain function, entered with interrupts disabled.
 using interrupt_handler = void (*)();
 
-// --- ports (in, out) ------------------------------------------------------------------------
+// --- ports (in, out) -----------------------------------------------------------------------------
 std::uint8_t port_in8(std::uint16_t port);
 void port_out8(std::uint16_t port, std::uint8_t value);
 // A 16-bit out writes the low byte to port and the high byte to port + 1.
 void port_out16(std::uint16_t port, std::uint16_t value);
 
-// --- far memory (segment:offset) ----------------------------------------------------------
+// --- far memory (segment:offset) -----------------------------------------------------------------
 std::uint8_t far_peek8(std::uint16_t segment, std::uint16_t offset);
 void far_poke8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
 
-// --- interrupts (cli, sti, int 21h 35h and 25h) ----------------------------------------------
+// --- interrupts (cli, sti, int 21h 35h and 25h) --------------------------------------------------
 void disable_interrupts();
 void enable_interrupts();
 far_ptr dos_get_vector(std::uint8_t number);
@@ -39,7 +39,7 @@ void dos_set_vector(std::uint8_t number, far_ptr vector);
 // The far address at which the machine enters handler as an interrupt service routine.
 far_ptr handler_vector(interrupt_handler handler);
 
-// --- video BIOS (int 10h) ----------------------------------------------------------------------
+// --- video BIOS (int 10h) ------------------------------------------------------------------------
 void video_set_mode(std::uint8_t mode);                        // AH = 00h
 void video_set_cursor(std::uint8_t row, std::uint8_t column);  // AH = 02h, page 0
 struct cursor_position {
@@ -58,9 +58,8 @@ bool key_waiting();        // AH = 01h: leaves the key in the buffer
 // --- system BIOS (int 15h) -----------------------------------------------------------------------
 void bios_wait(std::uint32_t microseconds);  // AH = 86h
 
-// --- DOS (int 21h)
-// --------------------------------------------------------------------------------- A DOS call's
-// outcome: value (a handle, a byte count) when error is 0, else the DOS error code.
+// --- DOS (int 21h) -------------------------------------------------------------------------------
+// A DOS call's outcome: value (a handle, a byte count) when error is 0, else the DOS error code.
 struct dos_result {
     std::uint16_t value;
     std::uint16_t error;

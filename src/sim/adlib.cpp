@@ -7,20 +7,21 @@ AdlibCard::~AdlibCard() = default;
 
 std::uint8_t AdlibCard::read_port(std::uint16_t port)
 {
-    if (port == 0x388) return timers_.status(clock_.now);
+    if (port == opl_status_port) return timers_.status(clock_.now);
     return 0xFF;
 }
 
 void AdlibCard::write_port(std::uint16_t port, std::uint8_t value)
 {
-    if (port == 0x388) {
+    if (port == opl_address_port) {
         selected_ = value;
         return;
     }
-    if (port != 0x389) return;
+    if (port != opl_data_port) return;
     const picoseconds now = clock_.now;
     registers_[selected_] = value;
-    if (selected_ >= 0x02 && selected_ <= 0x04) timers_.write(now, selected_, value);
+    if (selected_ >= opl_timer_1 && selected_ <= opl_timer_control)
+        timers_.write(now, selected_, value);
     for (RegisterObserver* observer : observers_) observer->register_written(now, selected_, value);
     synth_.write(now, selected_, value);
 }
@@ -42,13 +43,13 @@ void AdlibCard::attach(RegisterObserver& observer)
     auto tell = [&](int first, int last) {
         for (int reg = first; reg <= last; ++reg) {
             const auto r = static_cast<std::uint8_t>(reg);
-            if (registers_[r] != 0 && (r == 0x01 || is_opl2_sound_register(r)))
+            if (registers_[r] != 0 && (r == opl_test || is_opl2_sound_register(r)))
                 observer.register_written(clock_.now, r, registers_[r]);
         }
     };
-    tell(0x01, 0xAF);
-    tell(0xBD, 0xF5);
-    tell(0xB0, 0xB8);
+    tell(opl_test, opl_key_block - 1);
+    tell(opl_rhythm, opl_wave_select + opl_operator_offsets - 1);
+    tell(opl_key_block, opl_key_block + opl_channels - 1);
 }
 
 void AdlibCard::detach(RegisterObserver& observer)

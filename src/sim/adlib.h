@@ -5,24 +5,27 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/opl_registers.h"
 #include "sim/audio_sink.h"
 #include "sim/clock.h"
 #include "sim/opl_synth.h"
 #include "sim/opl_timers.h"
-#include "sim/port_device.h"
 
 namespace sim {
 
-class AdlibCard : public PortDevice {
+class AdlibCard {
 public:
     explicit AdlibCard(const Clock& clock);
-    ~AdlibCard() override;
+    ~AdlibCard();
 
-    static bool owns_port(std::uint16_t port) { return port == 0x388 || port == 0x389; }
+    static bool owns_port(std::uint16_t port)
+    {
+        return port == opl_address_port || port == opl_data_port;
+    }
     // 388h reads the status; 389h is write-only and reads as an open bus.
-    std::uint8_t read_port(std::uint16_t port) override;
+    std::uint8_t read_port(std::uint16_t port);
     // 388h selects a register, 389h writes it.
-    void write_port(std::uint16_t port, std::uint8_t value) override;
+    void write_port(std::uint16_t port, std::uint8_t value);
 
     // Listeners. A sink hears from the moment it is attached; an observer is first told the
     // registers that already hold sound settings, as writes at that moment.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "pc/vga_registers.h"
 #include "sim/clock.h"
 #include "sim/front_end.h"
 #include "sim/vga.h"
@@ -96,7 +97,7 @@ public:
     // The I/O bus; each access spends its cost. Reads of ports nobody answers give FFh.
     std::uint8_t port_in(std::uint16_t port)
     {
-        if (port == status_port) return read_status();
+        if (port == input_status_1_port) return read_status();
         return read_other_port(port);
     }
     void port_out(std::uint16_t port, std::uint8_t value)
@@ -162,7 +163,7 @@ private:
         const picoseconds at = clock_.now;
         const std::uint8_t value = vga_->read_status_at(at);
         if (port_log_) [[unlikely]]
-            log_access({at, status_port, value, false, false});
+            log_access({at, input_status_1_port, value, false, false});
         if (value == repeated_status_ && fast_forward_) {
             if (skip_repeated_reads(at)) return value;
         } else {
@@ -215,8 +216,6 @@ private:
     bool interrupts_enabled_ = true;
     int handler_depth_ = 0;
     bool ended_ = false;
-
-    static constexpr std::uint16_t status_port = 0x3DA;
 
     // The soonest of the next tick, key press and retrace start.
     picoseconds next_event_ = 0;

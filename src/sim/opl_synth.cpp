@@ -28,18 +28,24 @@ namespace {
 // Operator registers exist for offsets 00h-05h, 08h-0Dh and 10h-15h of each group.
 bool is_operator_offset(int offset)
 {
-    return offset >= 0 && offset < 0x16 && (offset & 0x07) < 6;
+    return offset >= 0 && offset < opl_operator_offsets && (offset & 0x07) < 6;
+}
+
+bool is_channel_register(int reg, int group)
+{
+    return reg >= group && reg < group + opl_channels;
 }
 
 }  // namespace
 
 bool is_opl2_sound_register(std::uint8_t reg)
 {
-    if (reg == 0x08 || reg == 0xBD) return true;
-    for (int group : {0x20, 0x40, 0x60, 0x80, 0xE0})
+    if (reg == opl_note_select || reg == opl_rhythm) return true;
+    for (int group : {opl_characteristic, opl_key_scale_level, opl_attack_decay,
+                      opl_sustain_release, opl_wave_select})
         if (is_operator_offset(reg - group)) return true;
-    for (int group : {0xA0, 0xB0, 0xC0})
-        if (reg >= group && reg <= group + 8) return true;
+    for (int group : {opl_fnum_low, opl_key_block, opl_feedback_connection})
+        if (is_channel_register(reg, group)) return true;
     return false;
 }
 
@@ -49,27 +55,29 @@ OplSynth::~OplSynth() = default;
 void OplSynth::write(picoseconds time, std::uint8_t reg, std::uint8_t value)
 {
     generate_until(time);
-    if (reg == 0x01) {
-        const bool on = (value & 0x20) != 0;
+    if (reg == opl_test) {
+        const bool on = (value & opl_wave_select_enable) != 0;
         if (on == wave_select_) return;
         wave_select_ = on;
-        for (int offset = 0; offset < 0x16; ++offset)
-            if (is_operator_offset(offset)) feed_wave(static_cast<std::uint8_t>(0xE0 + offset));
+        for (int offset = 0; offset < opl_operator_offsets; ++offset)
+            if (is_operator_offset(offset))
+                feed_wave(static_cast<std::uint8_t>(opl_wave_select + offset));
         return;
     }
     if (!is_opl2_sound_register(reg)) return;
-    if (reg >= 0xE0) {
-        wave_[reg - 0xE0] = value;
+    if (reg >= opl_wave_select) {
+        wave_[reg - opl_wave_select] = value;
         feed_wave(reg);
         return;
     }
-    // C0h-C8h: the high nibble routes an OPL3's outputs and means nothing on an OPL2.
-    feed(reg, (reg >= 0xC0 && reg <= 0xC8) ? static_cast<std::uint8_t>(value & 0x0F) : value);
+    // The high nibble of feedback/connection routes an OPL3's outputs; an OPL2 has none.
+    const bool routing = is_channel_register(reg, opl_feedback_connection);
+    feed(reg, routing ? static_cast<std::uint8_t>(value & 0x0F) : value);
 }
 
 void OplSynth::feed_wave(std::uint8_t reg)
 {
-    feed(reg, wave_select_ ? static_cast<std::uint8_t>(wave_[reg - 0xE0] & 0x03) : 0);
+    feed(reg, wave_select_ ? static_cast<std::uint8_t>(wave_[reg - opl_wave_select] & 0x03) : 0);
 }
 
 void OplSynth::feed(std::uint8_t reg, std::uint8_t value)

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "pc/opl_registers.h"
 #include "sim/audio_sink.h"
 #include "sim/clock.h"
 
@@ -28,7 +29,6 @@ public:
     // A sink hears the samples from time on.
     void attach(AudioSink& sink, picoseconds time);
     void detach(AudioSink& sink);
-    bool listened_to() const { return !sinks_.empty(); }
     std::int64_t samples_made() const { return samples_made_; }
 
 private:
@@ -39,8 +39,8 @@ private:
     std::vector<AudioSink*> sinks_;
     std::int64_t next_sample_ = 0;  // index of the next sample to make
     std::int64_t samples_made_ = 0;
-    bool wave_select_ = false;      // register 01h bit 5
-    std::uint8_t wave_[0x16] = {};  // E0h-F5h as written
+    bool wave_select_ = false;                      // the test register's wave select enable
+    std::uint8_t wave_[opl_operator_offsets] = {};  // the wave select group as written
 };
 
 // Whether reg is a register of the OPL2 that shapes its sound (timers and test bits are not).

@@ -9,7 +9,7 @@ namespace sim {
 
 class OplTimers {
 public:
-    // Registers 02h (timer 1 count), 03h (timer 2 count), 04h (control).
+    // Timer 1's and timer 2's counts and the timer control.
     void write(picoseconds now, std::uint8_t reg, std::uint8_t value);
     // Bit 7 either flag, bit 6 timer 1, bit 5 timer 2; the low bits read 06h as an idle OPL2's.
     std::uint8_t status(picoseconds now);

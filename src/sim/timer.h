@@ -22,7 +22,6 @@ public:
     picoseconds next_tick() const { return next_time_; }
     // The tick at next_tick() has fallen.
     void pass_tick();
-    std::int64_t ticks_passed() const { return next_k_ - 1; }
 
     // A tick that fell while interrupts were disabled, waiting to be taken.
     bool request_pending() const { return pending_; }

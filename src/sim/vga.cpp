@@ -10,17 +10,14 @@ namespace sim {
 
 namespace {
 constexpr std::size_t plane_size = 0x10000;
-constexpr int crtc_count = 0x19;
-constexpr int graphics_count = 9;
-constexpr int attribute_count = 0x15;
-constexpr std::uint8_t crtc_protect = 0x80;       // CRTC 11h bit 7 guards 00h-07h
-constexpr std::uint8_t line_compare_bit8 = 0x10;  // the one bit of 07h that stays writable
+constexpr std::uint8_t last_protected = crtc_overflow;
 
 // Registers whose change moves the beam's timing.
 bool shapes_timing(std::uint8_t crtc_index)
 {
-    return crtc_index <= 0x01 || crtc_index == 0x06 || crtc_index == 0x07 ||
-           (crtc_index >= 0x10 && crtc_index <= 0x12);
+    return crtc_index <= crtc_end_horizontal_display || crtc_index == crtc_vertical_total ||
+           crtc_index == crtc_overflow ||
+           (crtc_index >= crtc_vertical_retrace_start && crtc_index <= crtc_vertical_display_end);
 }
 }  // namespace
 
@@ -35,46 +32,47 @@ Vga::Vga(const Clock& clock)
 
 bool Vga::owns_port(std::uint16_t port)
 {
-    return (port >= 0x3C0 && port <= 0x3CF) || port == 0x3D4 || port == 0x3D5 || port == 0x3DA ||
-           port == 0x3B4 || port == 0x3B5 || port == 0x3BA;
+    return (port >= attribute_port && port <= graphics_data_port) || port == crtc_index_port ||
+           port == crtc_data_port || port == input_status_1_port || port == crtc_index_mono_port ||
+           port == crtc_data_mono_port || port == input_status_1_mono_port;
 }
 
 std::uint8_t Vga::read_port(std::uint16_t port)
 {
     catch_up();
-    if (port == 0x3DA) return read_status();
+    if (port == input_status_1_port) return read_status();
     switch (port) {
-        case 0x3C0:
+        case attribute_port:
             return attribute_index_;
-        case 0x3C1:
-            return attribute((attribute_index_ & 0x1F));
-        case 0x3C2:
-            return 0x00;  // input status 0
-        case 0x3C3:
-            return 0x01;  // video subsystem enabled
-        case 0x3C4:
+        case attribute_read_port:
+            return attribute(attribute_index_ & attribute_index_mask);
+        case input_status_0_port:
+            return 0x00;
+        case video_enable_port:
+            return 0x01;  // enabled
+        case sequencer_index_port:
             return sequencer_index_;
-        case 0x3C5:
+        case sequencer_data_port:
             return sequencer_[sequencer_index_ & 7];
-        case 0x3C6:
+        case dac_mask_port:
             return dac_mask_;
-        case 0x3C7:
+        case dac_state_port:
             return dac_reading_ ? 0x03 : 0x00;
-        case 0x3C8:
+        case dac_write_index_port:
             return dac_write_index_;
-        case 0x3C9:
+        case dac_data_port:
             return read_dac_data();
-        case 0x3CA:
-            return 0x00;  // feature control
-        case 0x3CC:
+        case feature_control_read_port:
+            return 0x00;
+        case misc_output_read_port:
             return misc_;
-        case 0x3CE:
+        case graphics_index_port:
             return graphics_index_;
-        case 0x3CF:
+        case graphics_data_port:
             return graphics(graphics_index_);
-        case 0x3D4:
+        case crtc_index_port:
             return crtc_index_;
-        case 0x3D5:
+        case crtc_data_port:
             return crtc(crtc_index_);
         default:
             return 0xFF;  // the monochrome twins and unused ports float
@@ -85,46 +83,46 @@ void Vga::write_port(std::uint16_t port, std::uint8_t value)
 {
     catch_up();
     switch (port) {
-        case 0x3C0:
+        case attribute_port:
             write_attribute(value);
             break;
-        case 0x3C2:
+        case misc_output_port:
             misc_ = value;
             retime();
             break;
-        case 0x3C4:
+        case sequencer_index_port:
             sequencer_index_ = value;
             break;
-        case 0x3C5:
+        case sequencer_data_port:
             write_sequencer(value);
             break;
-        case 0x3C6:
+        case dac_mask_port:
             dac_mask_ = value;
             colours_dirty_ = true;
             break;
-        case 0x3C7:
+        case dac_read_index_port:
             dac_read_index_ = value;
             dac_read_step_ = 0;
             dac_reading_ = true;
             break;
-        case 0x3C8:
+        case dac_write_index_port:
             dac_write_index_ = value;
             dac_write_step_ = 0;
             dac_reading_ = false;
             break;
-        case 0x3C9:
+        case dac_data_port:
             write_dac_data(value);
             break;
-        case 0x3CE:
+        case graphics_index_port:
             graphics_index_ = value;
             break;
-        case 0x3CF:
+        case graphics_data_port:
             write_graphics(value);
             break;
-        case 0x3D4:
+        case crtc_index_port:
             crtc_index_ = value;
             break;
-        case 0x3D5:
+        case crtc_data_port:
             write_crtc(value);
             break;
         default:
@@ -136,21 +134,22 @@ void Vga::write_attribute(std::uint8_t value)
 {
     attribute_data_next_ = !attribute_data_next_;
     if (attribute_data_next_) {
-        attribute_index_ = value & 0x3F;
+        attribute_index_ = value & (attribute_palette_address_source | attribute_index_mask);
         return;
     }
-    const int index = attribute_index_ & 0x1F;
+    const int index = attribute_index_ & attribute_index_mask;
     if (index >= attribute_count) return;
-    attribute_[index] = index < 0x10 ? (value & 0x3F) : value;
+    attribute_[index] =
+        index < attribute_palette_count ? (value & attribute_palette_colour) : value;
     colours_dirty_ = true;
 }
 
 void Vga::write_sequencer(std::uint8_t value)
 {
     const int index = sequencer_index_ & 7;
-    if (index > 4) return;
+    if (index >= sequencer_count) return;
     sequencer_[index] = value;
-    if (index == 1) retime();
+    if (index == sequencer_clocking_mode) retime();
 }
 
 void Vga::write_graphics(std::uint8_t value)
@@ -159,17 +158,17 @@ void Vga::write_graphics(std::uint8_t value)
     if (index >= graphics_count) return;
     graphics_[index] = value;
     update_write_path();
-    if (index == 6) update_window();
+    if (index == graphics_misc) update_window();
 }
 
 void Vga::write_crtc(std::uint8_t value)
 {
     const std::uint8_t index = crtc_index_;
     if (index >= crtc_count) return;
-    if (index <= 0x07 && (crtc_[0x11] & crtc_protect)) {
-        if (index != 0x07) return;
-        value = static_cast<std::uint8_t>((crtc_[0x07] & ~line_compare_bit8) |
-                                          (value & line_compare_bit8));
+    if (index <= last_protected && (crtc_[crtc_vertical_retrace_end] & crtc_protect)) {
+        if (index != crtc_overflow) return;
+        value = static_cast<std::uint8_t>((crtc_[crtc_overflow] & ~crtc_line_compare_bit_8) |
+                                          (value & crtc_line_compare_bit_8));
     }
     crtc_[index] = value;
     if (shapes_timing(index)) retime();
@@ -203,7 +202,7 @@ void Vga::load_registers(const RegisterSet& set)
     std::copy(set.graphics.begin(), set.graphics.end(), graphics_.begin());
     std::copy(set.attribute.begin(), set.attribute.end(), attribute_.begin());
     dac_mask_ = set.dac_mask;
-    attribute_index_ = 0x20;  // picture on
+    attribute_index_ = attribute_palette_address_source;  // picture on
     attribute_data_next_ = false;
     colours_dirty_ = true;
     update_write_path();
@@ -240,7 +239,7 @@ void Vga::set_plane_byte(int plane, std::uint16_t offset, std::uint8_t value)
 
 std::uint8_t Vga::sequencer(std::uint8_t index) const
 {
-    return index < 5 ? sequencer_[index] : 0;
+    return index < sequencer_count ? sequencer_[index] : 0;
 }
 std::uint8_t Vga::crtc(std::uint8_t index) const
 {

@@ -6,22 +6,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/vga_registers.h"
 #include "sim/clock.h"
 #include "sim/frame.h"
-#include "sim/port_device.h"
 
 namespace sim {
 
 struct RegisterSet;
 
-class Vga : public PortDevice {
+class Vga {
 public:
     explicit Vga(const Clock& clock);
 
     // Ports 3C0h-3CFh, 3D4h, 3D5h, 3DAh (and their 3Bxh monochrome twins, which answer FFh).
     static bool owns_port(std::uint16_t port);
-    std::uint8_t read_port(std::uint16_t port) override;
-    void write_port(std::uint16_t port, std::uint8_t value) override;
+    std::uint8_t read_port(std::uint16_t port);
+    void write_port(std::uint16_t port, std::uint8_t value);
     // A read of 3DAh (input status 1), the hot path of every poll loop.
     std::uint8_t read_status() { return read_status_at(clock_.now); }
     // The same, for a caller that holds the clock's time already (now must be clock.now).
@@ -29,7 +29,7 @@ public:
     {
         if (now >= next_line_start_) advance_to(now);
         attribute_data_next_ = false;  // the read resets the 3C0h flip-flop
-        return now >= display_end_at_ ? line_status_ | display_not_enabled : line_status_;
+        return now >= display_end_at_ ? line_status_ | status_display_disabled : line_status_;
     }
 
     // Processor access to the window A0000h-BFFFFh (offset from A0000h), through the
@@ -39,8 +39,9 @@ public:
 
     // The beam. The time of the next start of vertical retrace strictly after `after`.
     picoseconds next_retrace_start(picoseconds after) const;
-    // The first moment after `after` at which bit 0 or bit 3 of 3DAh can change (exact for the
-    // current timing), so that a poll loop can skip the reads that would all read the same.
+    // The first moment after `after` at which the display-disabled or vertical-retrace bit can
+    // change (exact for the current timing), so that a poll loop can skip the reads that would
+    // all read the same.
     picoseconds next_status_change(picoseconds after) const
     {
         // The edges of the beam's own line are known without arithmetic.
@@ -72,7 +73,8 @@ public:
     std::uint8_t attribute(std::uint8_t index) const;
     std::uint8_t misc_output() const;
     std::array<std::uint8_t, 3> dac_entry(int index) const;  // 6-bit red, green, blue
-    // The start address and pel panning in force for the frame now on show.
+    // The start address latched at the last start of vertical retrace: where the frame after it
+    // begins (pel panning is not latched; it takes effect from the next line).
     std::uint16_t latched_start_address() const;
     // Loads a whole register set as a mode set does (the CRTC protect bit is honoured after it).
     void load_registers(const RegisterSet& set);
@@ -82,9 +84,6 @@ public:
     std::uint64_t frame_count() const { return frame_count_; }
 
 private:
-    static constexpr std::uint8_t display_not_enabled = 0x01;  // 3DAh bit 0
-    static constexpr std::uint8_t vertical_retrace = 0x08;     // 3DAh bit 3
-
     // Beam timing, derived from the registers whenever one that shapes it changes.
     struct Timing {
         picoseconds line_whole = 0;       // whole picoseconds of one line
@@ -104,7 +103,8 @@ private:
     static constexpr std::uint8_t changes_at_next_line_mark = 0x10;
     static constexpr std::uint8_t frame_start_mark = 0x20;
     static constexpr std::uint8_t retrace_start_mark = 0x40;
-    static constexpr std::uint8_t line_status_bits = display_not_enabled | vertical_retrace;
+    static constexpr std::uint8_t line_status_bits =
+        status_display_disabled | status_vertical_retrace;
     static constexpr int max_lines = 1025;  // ten bits of vertical total, plus two
 
     // vga.cpp: registers
@@ -135,6 +135,7 @@ private:
     void begin_line();
     void begin_frame();
     void begin_retrace();
+    void latch_start_address();
     picoseconds line_time(std::int64_t k) const;
     std::int64_t line_index_at(picoseconds t) const;
 
@@ -190,7 +191,7 @@ private:
     std::uint8_t sequencer_index_ = 0;
     std::uint8_t crtc_index_ = 0;
     std::uint8_t graphics_index_ = 0;
-    std::uint8_t attribute_index_ = 0;  // bit 5: palette address source (picture on)
+    std::uint8_t attribute_index_ = 0;  // with the palette address source bit
     bool attribute_data_next_ = false;  // the 3C0h flip-flop
     bool plain_writes_ = true;          // write mode 0 without set/reset, rotate, logic or mask
     std::uint32_t window_start_ = 0;    // the processor window, from A0000h

@@ -26,26 +26,31 @@ int ten_bits(std::uint8_t low, std::uint8_t overflow, int bit8, int bit9)
 void Vga::retime()
 {
     Timing t;
-    const int total_chars = crtc_[0x00] + horizontal_total_extra;
-    t.display_chars = std::min(crtc_[0x01] + 1, total_chars);
-    t.char_dots = (sequencer_[1] & 0x01) ? 8 : 9;
-    t.clock_hz = ((misc_ >> 2) & 3) == 1 ? dot_clock_28mhz : dot_clock_25mhz;
-    if (sequencer_[1] & 0x08) t.clock_hz /= 2;
+    const int total_chars = crtc_[crtc_horizontal_total] + horizontal_total_extra;
+    t.display_chars = std::min(crtc_[crtc_end_horizontal_display] + 1, total_chars);
+    const std::uint8_t clocking = sequencer_[sequencer_clocking_mode];
+    t.char_dots = (clocking & sequencer_eight_dot_chars) ? 8 : 9;
+    const int clock_select = (misc_ & misc_clock_select) >> misc_clock_select_shift;
+    t.clock_hz = clock_select == 1 ? dot_clock_28mhz : dot_clock_25mhz;
+    if (clocking & sequencer_half_dot_clock) t.clock_hz /= 2;
     const std::int64_t line_dots = std::int64_t{total_chars} * t.char_dots;
     t.line_whole = line_dots * ps_per_second / t.clock_hz;
     t.line_remainder = line_dots * ps_per_second % t.clock_hz;
     t.display_end = std::int64_t{t.display_chars} * t.char_dots * ps_per_second / t.clock_hz;
 
-    const std::uint8_t overflow = crtc_[0x07];
-    t.total_lines = ten_bits(crtc_[0x06], overflow, 0, 5) + vertical_total_extra;
-    // 12h holds the last displayed line: 18Fh gives lines 0-399.
-    t.display_lines = std::min(ten_bits(crtc_[0x12], overflow, 1, 6) + 1, t.total_lines);
-    // The retrace begins on the line whose number 10h holds (19Ch: line 412; some emulators
-    // flag it from 413) and ends on the first later line whose low four bits equal 11h's
-    // (line 414). 3DAh bit 0 follows display enable, so the blank start (406) is not needed.
-    const int retrace = ten_bits(crtc_[0x10], overflow, 2, 7);
+    const std::uint8_t overflow = crtc_[crtc_overflow];
+    t.total_lines = ten_bits(crtc_[crtc_vertical_total], overflow, 0, 5) + vertical_total_extra;
+    // The vertical display end holds the last displayed line: 18Fh gives lines 0-399.
+    t.display_lines =
+        std::min(ten_bits(crtc_[crtc_vertical_display_end], overflow, 1, 6) + 1, t.total_lines);
+    // The retrace begins on the line that the vertical retrace start names (19Ch: line 412;
+    // some emulators flag it from 413) and ends on the first later line whose low four bits
+    // equal the vertical retrace end's (line 414). The display-disabled bit follows display
+    // enable, so the blank start (406) is not needed.
+    const int retrace = ten_bits(crtc_[crtc_vertical_retrace_start], overflow, 2, 7);
     t.retrace_start = std::min(retrace, t.total_lines - 1);
-    t.retrace_end = t.retrace_start + (((crtc_[0x11] & 0x0F) - t.retrace_start - 1) & 0x0F) + 1;
+    const int end_bits = crtc_[crtc_vertical_retrace_end] & crtc_retrace_end;
+    t.retrace_end = t.retrace_start + ((end_bits - t.retrace_start - 1) & 0x0F) + 1;
     t.long_wait = 3 * (t.total_lines * (t.line_whole + 1));
     timing_ = t;
     describe_lines();
@@ -131,7 +136,7 @@ void Vga::skip_ahead(picoseconds now)
     const std::int64_t k = line_index_at(now) - 2 * total;
     if (k <= line_number_) return;
     frame_count_ += static_cast<std::uint64_t>((k - line_number_) / total);
-    latched_start_ = static_cast<std::uint16_t>(crtc_[0x0C] << 8 | crtc_[0x0D]);
+    latch_start_address();
     scanning_frame_ = false;
     line_number_ = k;
     remainder_ = k * timing_.line_remainder % timing_.clock_hz;
@@ -167,8 +172,9 @@ void Vga::describe_lines()
 {
     for (int line = 0; line < timing_.total_lines; ++line) {
         std::uint8_t kind = 0;
-        if (line >= timing_.display_lines) kind |= display_not_enabled;
-        if (line >= timing_.retrace_start && line < timing_.retrace_end) kind |= vertical_retrace;
+        if (line >= timing_.display_lines) kind |= status_display_disabled;
+        if (line >= timing_.retrace_start && line < timing_.retrace_end)
+            kind |= status_vertical_retrace;
         if (changes_at_next_line(line)) kind |= changes_at_next_line_mark;
         if (line == 0) kind |= frame_start_mark;
         if (line == timing_.retrace_start) kind |= retrace_start_mark;
@@ -189,7 +195,7 @@ void Vga::begin_line()
     const std::uint8_t kind = line_kinds_[static_cast<std::size_t>(line_)];
     if (kind & (frame_start_mark | retrace_start_mark)) [[unlikely]]
         begin_frame_or_retrace();
-    if (scanning_frame_ && !(kind & display_not_enabled)) scan_line(line_);
+    if (scanning_frame_ && !(kind & status_display_disabled)) scan_line(line_);
 }
 
 void Vga::begin_frame_or_retrace()
@@ -210,17 +216,24 @@ void Vga::begin_frame()
         work_.height = height;
         work_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     }
-    row_counter_ = latched_start_ + ((crtc_[0x08] >> 5) & 3u);  // plus byte panning
-    row_scan_ = crtc_[0x08] & 0x1F;                             // preset row scan
+    const std::uint8_t preset = crtc_[crtc_preset_row_scan];
+    row_counter_ = latched_start_ + ((preset & crtc_byte_panning) >> crtc_byte_panning_shift);
+    row_scan_ = preset & crtc_row_scan;
     second_scan_ = false;
 }
 
 void Vga::begin_retrace()
 {
-    latched_start_ = static_cast<std::uint16_t>(crtc_[0x0C] << 8 | crtc_[0x0D]);
+    latch_start_address();
     if (!scanning_frame_) return;
     std::swap(frame_, work_);
     scanning_frame_ = false;
+}
+
+void Vga::latch_start_address()
+{
+    latched_start_ = static_cast<std::uint16_t>(crtc_[crtc_start_address_high] << 8 |
+                                                crtc_[crtc_start_address_low]);
 }
 
 }  // namespace sim

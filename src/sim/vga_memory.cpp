@@ -15,11 +15,6 @@
 namespace sim {
 
 namespace {
-constexpr std::uint8_t chain4 = 0x08;         // sequencer 04h
-constexpr std::uint8_t odd_even_off = 0x04;   // sequencer 04h
-constexpr std::uint8_t host_odd_even = 0x10;  // graphics 05h
-constexpr std::uint8_t read_mode_1 = 0x08;    // graphics 05h
-
 // For each set of planes, the bytes of an interleaved address that belong to them.
 constexpr std::array<std::uint32_t, 16> make_plane_lanes()
 {
@@ -41,12 +36,12 @@ std::uint8_t rotate_right(std::uint8_t v, int n)
 }
 }  // namespace
 
-// Graphics 06h maps the planes at A0000h (128 or 64 KB), B0000h or B8000h (32 KB).
+// The memory map maps the planes at A0000h (128 or 64 KB), B0000h or B8000h (32 KB).
 void Vga::update_window()
 {
     constexpr std::uint32_t starts[4] = {0, 0, 0x10000, 0x18000};
     constexpr std::uint32_t sizes[4] = {0x20000, 0x10000, 0x8000, 0x8000};
-    const int map = (graphics_[6] >> 2) & 3;
+    const int map = (graphics_[graphics_misc] & graphics_memory_map) >> graphics_memory_map_shift;
     window_start_ = starts[map];
     window_size_ = sizes[map];
 }
@@ -64,23 +59,24 @@ std::uint8_t Vga::read_memory(std::uint32_t offset)
     if (!window_offset(offset, o)) return 0xFF;
     int plane = 0;
     std::uint32_t address = o;
-    if (sequencer_[4] & chain4) {
+    const std::uint8_t read_map = graphics_[graphics_read_map_select];
+    if (sequencer_[sequencer_memory_mode] & sequencer_chain_4) {
         plane = static_cast<int>(o & 3);
         address = o & 0xFFFC;
-    } else if (graphics_[5] & host_odd_even) {
-        plane = (graphics_[4] & 2) | static_cast<int>(o & 1);
+    } else if (graphics_[graphics_mode] & graphics_host_odd_even) {
+        plane = (read_map & 2) | static_cast<int>(o & 1);
         address = o & 0xFFFE;
     } else {
-        plane = graphics_[4] & 3;
+        plane = read_map & 3;
     }
     const std::uint8_t* bytes = &memory_[4 * std::size_t{address}];
     for (int p = 0; p < 4; ++p) latches_[p] = bytes[p];
-    if (!(graphics_[5] & read_mode_1)) return latches_[plane];
+    if (!(graphics_[graphics_mode] & graphics_read_mode_1)) return latches_[plane];
     // Colour compare: a bit is set where every plane that counts matches the compare colour.
     std::uint8_t differ = 0;
     for (int p = 0; p < 4; ++p) {
-        if (!(graphics_[7] & (1 << p))) continue;
-        const std::uint8_t colour = (graphics_[2] & (1 << p)) ? 0xFF : 0x00;
+        if (!(graphics_[graphics_colour_dont_care] & (1 << p))) continue;
+        const std::uint8_t colour = (graphics_[graphics_colour_compare] & (1 << p)) ? 0xFF : 0x00;
         differ |= static_cast<std::uint8_t>(latches_[p] ^ colour);
     }
     return static_cast<std::uint8_t>(~differ);
@@ -91,10 +87,11 @@ void Vga::write_memory(std::uint32_t offset, std::uint8_t value)
     std::uint32_t o = 0;
     if (!window_offset(offset, o)) return;
     catch_up();
-    const unsigned map_mask = sequencer_[2] & 0x0F;
-    if (sequencer_[4] & chain4) {
+    const unsigned map_mask = sequencer_[sequencer_map_mask] & sequencer_all_planes;
+    const std::uint8_t memory_mode = sequencer_[sequencer_memory_mode];
+    if (memory_mode & sequencer_chain_4) {
         write_planes(o & 0xFFFC, 1u << (o & 3), value);
-    } else if (!(sequencer_[4] & odd_even_off)) {
+    } else if (!(memory_mode & sequencer_odd_even_off)) {
         write_planes(o & 0xFFFE, map_mask & ((o & 1) ? 0x0Au : 0x05u), value);
     } else {
         write_planes(o, map_mask, value);
@@ -122,13 +119,16 @@ void Vga::write_planes(std::uint32_t address, unsigned planes, std::uint8_t valu
 std::uint8_t Vga::combine(int plane, std::uint8_t value) const
 {
     const std::uint8_t latch = latches_[plane];
-    const std::uint8_t set_reset = (graphics_[0] & (1 << plane)) ? 0xFF : 0x00;
-    std::uint8_t mask = graphics_[8];
+    const std::uint8_t set_reset = (graphics_[graphics_set_reset] & (1 << plane)) ? 0xFF : 0x00;
+    const std::uint8_t rotate = graphics_[graphics_data_rotate];
+    const int rotate_count = rotate & graphics_rotate_count;
+    std::uint8_t mask = graphics_[graphics_bit_mask];
     std::uint8_t data = 0;
-    switch (graphics_[5] & 3) {
+    switch (graphics_[graphics_mode] & graphics_write_mode) {
         case 0:
-            data =
-                (graphics_[1] & (1 << plane)) ? set_reset : rotate_right(value, graphics_[3] & 7);
+            data = (graphics_[graphics_enable_set_reset] & (1 << plane))
+                       ? set_reset
+                       : rotate_right(value, rotate_count);
             break;
         case 1:
             return latch;
@@ -136,11 +136,11 @@ std::uint8_t Vga::combine(int plane, std::uint8_t value) const
             data = (value & (1 << plane)) ? 0xFF : 0x00;
             break;
         default:
-            mask &= rotate_right(value, graphics_[3] & 7);
+            mask &= rotate_right(value, rotate_count);
             data = set_reset;
             break;
     }
-    switch ((graphics_[3] >> 3) & 3) {
+    switch ((rotate & graphics_logical_function) >> graphics_logical_function_shift) {
         case 1:
             data &= latch;
             break;
@@ -158,8 +158,11 @@ std::uint8_t Vga::combine(int plane, std::uint8_t value) const
 
 void Vga::update_write_path()
 {
-    plain_writes_ = (graphics_[5] & 3) == 0 && (graphics_[1] & 0x0F) == 0 &&
-                    (graphics_[3] & 0x1F) == 0 && graphics_[8] == 0xFF;
+    plain_writes_ = (graphics_[graphics_mode] & graphics_write_mode) == 0 &&
+                    (graphics_[graphics_enable_set_reset] & 0x0F) == 0 &&
+                    (graphics_[graphics_data_rotate] &
+                     (graphics_logical_function | graphics_rotate_count)) == 0 &&
+                    graphics_[graphics_bit_mask] == 0xFF;
 }
 
 }  // namespace sim

@@ -9,11 +9,6 @@
 namespace sim {
 
 namespace {
-constexpr std::uint8_t picture_on = 0x20;     // attribute index bit 5
-constexpr std::uint8_t graphics_mode = 0x01;  // attribute 10h
-constexpr std::uint8_t eight_bit_pixels = 0x40;
-constexpr std::uint8_t line_graphics = 0x04;
-constexpr std::uint8_t blink_enable = 0x08;
 // Text blink and the cursor run off the frame count: the cursor shows for 8 frames of every
 // 16, blinking characters for 16 of every 32.
 constexpr std::uint64_t cursor_phase = 8;
@@ -117,10 +112,12 @@ void Vga::refresh_changed_dac_colours()
 
 void Vga::refresh_text_colours()
 {
-    const std::uint8_t select = attribute_[0x14];
+    const std::uint8_t select = attribute_[attribute_colour_select];
+    const std::uint8_t planes = attribute_[attribute_colour_plane_enable] & 0x0F;
     for (int c = 0; c < 16; ++c) {
-        int index = attribute_[c & attribute_[0x12] & 0x0F];
-        if (attribute_[0x10] & 0x80) index = (index & 0x0F) | (select & 3) << 4;
+        int index = attribute_[c & planes];
+        if (attribute_[attribute_mode_control] & attribute_palette_bits_5_4)
+            index = (index & 0x0F) | (select & 3) << 4;
         index |= (select & 0x0C) << 4;
         text_rgb_[static_cast<std::size_t>(c)] = dac_rgb(index);
     }
@@ -129,26 +126,27 @@ void Vga::refresh_text_colours()
 // The address counter advances every character clock, or every second or fourth.
 int Vga::count_shift() const
 {
-    if (crtc_[0x14] & 0x20) return 2;
-    return (crtc_[0x17] & 0x08) ? 1 : 0;
+    if (crtc_[crtc_underline_location] & crtc_count_by_4) return 2;
+    return (crtc_[crtc_mode_control] & crtc_count_by_2) ? 1 : 0;
 }
 
 // Byte, word or doubleword addressing of the 16-bit counter, and the CGA/Hercules row-scan
-// substitutions of 17h bits 0 and 1.
+// substitutions of the mode control's address bits 13 and 14.
 Vga::Addressing Vga::addressing() const
 {
     Addressing a;
-    if (crtc_[0x14] & 0x40) {
+    const std::uint8_t mode = crtc_[crtc_mode_control];
+    if (crtc_[crtc_underline_location] & crtc_doubleword) {
         a.shift_left = 2;
-    } else if (!(crtc_[0x17] & 0x40)) {
+    } else if (!(mode & crtc_byte_mode)) {
         a.shift_left = 1;
-        a.wrap_bit = (crtc_[0x17] & 0x20) ? 15 : 13;
+        a.wrap_bit = (mode & crtc_address_wrap) ? 15 : 13;
     }
-    if (!(crtc_[0x17] & 0x01)) {
+    if (!(mode & crtc_map_13)) {
         a.keep &= ~0x2000u;
         a.row_bits |= (std::uint32_t(row_scan_) & 1) << 13;
     }
-    if (!(crtc_[0x17] & 0x02)) {
+    if (!(mode & crtc_map_14)) {
         a.keep &= ~0x4000u;
         a.row_bits |= (std::uint32_t(row_scan_) & 2) << 13;
     }
@@ -161,7 +159,9 @@ void Vga::scan_line(int line)
         scanning_frame_ = false;  // the mode changed under the frame: drop it
         return;
     }
-    const int compare = crtc_[0x18] | (crtc_[0x07] & 0x10) << 4 | (crtc_[0x09] & 0x40) << 3;
+    const int compare = crtc_[crtc_line_compare] |
+                        (crtc_[crtc_overflow] & crtc_line_compare_bit_8) << 4 |
+                        (crtc_[crtc_maximum_scan_line] & crtc_line_compare_bit_9) << 3;
     if (line == compare) {
         row_counter_ = 0;
         row_scan_ = 0;
@@ -170,11 +170,12 @@ void Vga::scan_line(int line)
     if (colours_stale()) refresh_colours();
     std::uint32_t* out =
         &work_.pixels[static_cast<std::size_t>(line) * static_cast<std::size_t>(work_.width)];
-    if (!(attribute_index_ & picture_on)) {
-        std::fill(out, out + work_.width, dac_rgb(attribute_[0x11]));
-    } else if (!(attribute_[0x10] & graphics_mode)) {
+    const std::uint8_t mode = attribute_[attribute_mode_control];
+    if (!(attribute_index_ & attribute_palette_address_source)) {
+        std::fill(out, out + work_.width, dac_rgb(attribute_[attribute_overscan_colour]));
+    } else if (!(mode & attribute_graphics)) {
         scan_text(out);
-    } else if (attribute_[0x10] & eight_bit_pixels) {
+    } else if (mode & attribute_eight_bit_colour) {
         scan_256(out);
     } else {
         scan_16(out);
@@ -184,13 +185,14 @@ void Vga::scan_line(int line)
 
 void Vga::advance_row()
 {
-    if (crtc_[0x09] & 0x80) {
+    const std::uint8_t scan = crtc_[crtc_maximum_scan_line];
+    if (scan & crtc_double_scan) {
         second_scan_ = !second_scan_;
         if (second_scan_) return;
     }
-    if (row_scan_ >= (crtc_[0x09] & 0x1F)) {
+    if (row_scan_ >= (scan & crtc_scan_lines)) {
         row_scan_ = 0;
-        row_counter_ += 2u * crtc_[0x13];
+        row_counter_ += 2u * crtc_[crtc_offset];
     } else {
         ++row_scan_;
     }
@@ -201,7 +203,7 @@ void Vga::advance_row()
 void Vga::scan_256(std::uint32_t* out)
 {
     const int pixels = work_.width / 2;
-    const int pan = (attribute_[0x13] & 7) >> 1;
+    const int pan = (attribute_[attribute_horizontal_pel_panning] & 7) >> 1;
     const int fetches = (pixels + pan + 3) / 4;
     const int shift = count_shift();
     const Addressing addresses = addressing();
@@ -245,7 +247,7 @@ void Vga::put_pixel_pairs(std::uint32_t* out, const std::uint8_t* pixels, int co
 void Vga::scan_16(std::uint32_t* out)
 {
     const int dots = timing_.char_dots;
-    const int pan = attribute_[0x13] & 7;
+    const int pan = attribute_[attribute_horizontal_pel_panning] & 7;
     const int shift = count_shift();
     const Addressing addresses = addressing();
     std::uint32_t* line = line_buffer_.data();
@@ -266,19 +268,23 @@ void Vga::scan_16(std::uint32_t* out)
 void Vga::scan_text(std::uint32_t* out)
 {
     const int dots = timing_.char_dots;
-    const std::uint8_t pel = attribute_[0x13] & 0x0F;
+    const std::uint8_t pel = attribute_[attribute_horizontal_pel_panning] & 0x0F;
     const int pan = dots == 9 ? (pel < 8 ? pel + 1 : 0) : (pel & 7);
     const int shift = count_shift();
-    const std::uint8_t maps = sequencer_[3];
+    const std::uint8_t maps = sequencer_[sequencer_character_map_select];
     const auto block = [](int v) { return (v & 3) * 0x4000 + (v & 4) * 0x800; };
     const int font_a = block((maps >> 3 & 4) | (maps >> 2 & 3));
     const int font_b = block((maps >> 2 & 4) | (maps & 3));
-    const std::uint32_t cursor = std::uint32_t(crtc_[0x0E]) << 8 | crtc_[0x0F];
-    const bool cursor_row = !(crtc_[0x0A] & 0x20) && !(frame_count_ & cursor_phase) &&
-                            row_scan_ >= (crtc_[0x0A] & 0x1F) && row_scan_ <= (crtc_[0x0B] & 0x1F);
-    const bool blink = attribute_[0x10] & blink_enable;
+    const std::uint32_t cursor =
+        std::uint32_t(crtc_[crtc_cursor_location_high]) << 8 | crtc_[crtc_cursor_location_low];
+    const std::uint8_t cursor_start = crtc_[crtc_cursor_start];
+    const bool cursor_row = !(cursor_start & crtc_cursor_off) && !(frame_count_ & cursor_phase) &&
+                            row_scan_ >= (cursor_start & crtc_cursor_row_scan) &&
+                            row_scan_ <= (crtc_[crtc_cursor_end] & crtc_cursor_row_scan);
+    const std::uint8_t mode = attribute_[attribute_mode_control];
+    const bool blink = mode & attribute_blink;
     const bool blinked_off = blink && (frame_count_ & blink_phase);
-    const bool ninth_copy = attribute_[0x10] & line_graphics;
+    const bool ninth_copy = mode & attribute_line_graphics;
     const Addressing addresses = addressing();
 
     std::uint32_t* line = line_buffer_.data();

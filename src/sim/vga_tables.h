@@ -4,14 +4,16 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/vga_registers.h"
+
 namespace sim {
 
 struct RegisterSet {
     std::uint8_t misc;
-    std::array<std::uint8_t, 5> sequencer;
-    std::array<std::uint8_t, 25> crtc;
-    std::array<std::uint8_t, 9> graphics;
-    std::array<std::uint8_t, 21> attribute;
+    std::array<std::uint8_t, sequencer_count> sequencer;
+    std::array<std::uint8_t, crtc_count> crtc;
+    std::array<std::uint8_t, graphics_count> graphics;
+    std::array<std::uint8_t, attribute_count> attribute;
     std::uint8_t dac_mask;
 };
 

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "pc/vga_registers.h"
 #include "sim/memory.h"
 #include "sim/rom_font.h"
 #include "sim/vga.h"
@@ -79,7 +80,7 @@ void VideoBios::set_mode(std::uint8_t mode)
         memory_.write16(bda_cursor_positions + 2 * page, 0);
     memory_.write16(bda_cursor_shape, info->cursor_shape);
     memory_.write8(bda_page, 0);
-    memory_.write16(bda_crtc_port, 0x3D4);
+    memory_.write16(bda_crtc_port, crtc_index_port);
     memory_.write8(bda_rows, 24);
     memory_.write16(bda_char_height, info->char_height);
 }
@@ -116,10 +117,10 @@ void VideoBios::set_cursor(std::uint8_t row, std::uint8_t column)
     memory_.write16(bda_cursor_positions, static_cast<std::uint16_t>(row << 8 | column));
     if (!text_mode()) return;
     const auto at = static_cast<std::uint16_t>(row * memory_.read16(bda_columns) + column);
-    vga_.write_port(0x3D4, 0x0E);
-    vga_.write_port(0x3D5, static_cast<std::uint8_t>(at >> 8));
-    vga_.write_port(0x3D4, 0x0F);
-    vga_.write_port(0x3D5, static_cast<std::uint8_t>(at));
+    vga_.write_port(crtc_index_port, crtc_cursor_location_high);
+    vga_.write_port(crtc_data_port, static_cast<std::uint8_t>(at >> 8));
+    vga_.write_port(crtc_index_port, crtc_cursor_location_low);
+    vga_.write_port(crtc_data_port, static_cast<std::uint8_t>(at));
 }
 
 cursor_position VideoBios::cursor() const

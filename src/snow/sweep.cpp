@@ -1,7 +1,7 @@
 #include "snow/sweep.h"
 
-#include "common/vga_ports.h"
 #include "pc/pc.h"
+#include "pc/vga_registers.h"
 
 std::int16_t sweep_level;
 std::int16_t sweep_step;
@@ -9,22 +9,21 @@ std::uint16_t sweep_tint;
 
 namespace {
 
-constexpr std::uint8_t display_disabled = 0x01;
 constexpr int waits_per_value = 3;
 
 void set_background(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
-    port_out8(dac_write_index, 0);
-    port_out8(dac_data, red);
-    port_out8(dac_data, green);
-    port_out8(dac_data, blue);
+    port_out8(dac_write_index_port, 0);
+    port_out8(dac_data_port, red);
+    port_out8(dac_data_port, green);
+    port_out8(dac_data_port, blue);
 }
 
 void show_band_value(std::int16_t v)
 {
     auto value = static_cast<std::uint8_t>(v);
     set_background(sweep_tint == 0 ? 0 : value, sweep_tint == 1 ? 0 : value, value);
-    for (int i = 0; i < waits_per_value; ++i) wait_display_enable();
+    for (int i = 0; i < waits_per_value; ++i) wait_blanking_start();
 }
 
 }  // namespace
@@ -32,18 +31,18 @@ void show_band_value(std::int16_t v)
 void set_doza_ramp()
 {
     for (std::uint8_t i = 1; i <= 15; ++i) {
-        port_out8(dac_write_index, i);
+        port_out8(dac_write_index_port, i);
         for (int component = 0; component < 3; ++component) {
-            port_out8(dac_data, static_cast<std::uint8_t>(4 * i));
+            port_out8(dac_data_port, static_cast<std::uint8_t>(4 * i));
         }
     }
 }
 
-void wait_display_enable()
+void wait_blanking_start()
 {
-    while (port_in8(input_status_1) & display_disabled) {
+    while (port_in8(input_status_1_port) & status_display_disabled) {
     }
-    while (!(port_in8(input_status_1) & display_disabled)) {
+    while (!(port_in8(input_status_1_port) & status_display_disabled)) {
     }
 }
 

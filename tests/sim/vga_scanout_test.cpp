@@ -94,6 +94,30 @@ TEST_F(VgaScanout, DacAndPanningChangesShowFromTheNextLine)
     EXPECT_EQ(pixel(f, 0, 201), white);  // virtual pixel 1 now at column 0
 }
 
+// With mode control bit 0 or 1 clear, row scan bit 0 or 1 stands in for address bit 13 or 14.
+TEST_F(VgaScanout, CgaAndHerculesMappingsTakeAddressBitsFromTheRowScan)
+{
+    set_unchained_640();
+    rig.crtc(0x09, 0x43);                      // four scan lines a row
+    const std::uint8_t at[4] = {15, 1, 2, 3};  // at 0000h, 2000h, 4000h, 6000h
+    for (int i = 0; i < 4; ++i)
+        rig.vga.set_plane_byte(0, static_cast<std::uint16_t>(i << 13), at[i]);
+    constexpr std::uint32_t green = 0x00AA00, cyan = 0x00AAAA;
+    struct Case {
+        std::uint8_t mode_control;
+        std::uint32_t lines[4];
+    };
+    for (const Case& c :
+         {Case{0xE3, {white, white, white, white}}, Case{0xE2, {white, blue, white, blue}},
+          Case{0xE1, {white, white, green, green}}, Case{0xE0, {white, blue, green, cyan}}}) {
+        rig.crtc(0x17, c.mode_control);
+        const Frame& f = rig.rendered_frame();
+        for (int line = 0; line < 4; ++line)
+            EXPECT_EQ(pixel(f, 0, line), c.lines[line])
+                << "mode control " << int{c.mode_control} << ", line " << line;
+    }
+}
+
 TEST_F(VgaScanout, PictureOffShowsTheOverscanColour)
 {
     rig.vga.write_memory(100, 15);

@@ -149,7 +149,7 @@ TEST_F(SweepTest, BandStartsAtTheFirstDisplayedLineAndStepsLineByLine)
 TEST_F(SweepTest, StartedMidScreenTheFirstWaitEndsWithinALine)
 {
     wait_vertical_retrace();
-    for (int i = 0; i < 100; ++i) wait_display_enable();
+    for (int i = 0; i < 100; ++i) wait_blanking_start();
     const picoseconds start = m.now();
     const std::vector<BandValue> band = sweep(0, 0);
     ASSERT_EQ(band.size(), 3u);
