@@ -7,3 +7,5 @@ if(NOT EXISTS "${opl_source}")
 endif()
 add_library(opl_core STATIC "${opl_source}")
 target_include_directories(opl_core SYSTEM PUBLIC "${ZUZAD_WEB_DEPS}/opl")
+# Not beside the site's files.
+set_target_properties(opl_core PROPERTIES ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/opl_core)
