@@ -17,8 +17,8 @@ void page_wait();
 void page_show(const std::uint8_t* rgba, int width, int height);
 // Samples of the card, mono 16-bit at its own rate.
 void page_play(const std::int16_t* samples, std::size_t count);
-// The next key the page has for the PC: scan code and character as the BIOS buffers them, with
-// bit 16 for Ctrl-Break; -1 when there is none.
+// The next key the page has for the PC: scan code and character as the BIOS buffers them, plus
+// 1 << 16 for Ctrl-Break, 2 << 16 for Pause; -1 when there is none.
 int page_take_key();
 // Whether the page may play sound (browsers allow it after the first key or click).
 int page_listening();

@@ -33,8 +33,7 @@ void PageFrontEnd::start(sim::Machine& machine)
 void PageFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
 {
     captures_.on_frame(machine.now(), frame);
-    take_page_keys();
-    hand_over_keys(machine);
+    type_page_keys(machine.keyboard());
     play_sound(machine.adlib());
     if (frame && show_next_) {
         show(*frame);
@@ -63,22 +62,18 @@ void PageFrontEnd::give_page_its_turn(const sim::Frame* frame)
     page_wait();
 }
 
-void PageFrontEnd::take_page_keys()
+// The keys typed on the page since the last frame, into the keyboard as the window types its own.
+void PageFrontEnd::type_page_keys(sim::Keyboard& keyboard)
 {
-    constexpr int ctrl_break_bit = 1 << 16;
+    constexpr int ctrl_break = 1;  // the page's codes above the buffer entry (page.h)
+    constexpr int pause = 2;
     for (int key = page_take_key(); key >= 0; key = page_take_key()) {
-        typed_.push_back({static_cast<std::uint16_t>(key), (key & ctrl_break_bit) != 0, 0});
+        const int action = key >> 16;
+        keyboard.type(static_cast<std::uint16_t>(key), action == ctrl_break
+                                                           ? sim::KeyAction::ctrl_break
+                                                       : action == pause ? sim::KeyAction::pause
+                                                                         : sim::KeyAction::entry);
     }
-}
-
-// Until the keyboard has its own way in for live keys, the page's keys go the way of a key
-// script: handed over once the keys before them have all been read.
-void PageFrontEnd::hand_over_keys(sim::Machine& machine)
-{
-    sim::Keyboard& keyboard = machine.keyboard();
-    if (typed_.empty() || !keyboard.script_done() || keyboard.key_waiting()) return;
-    keyboard.set_script(sim::KeyScript(typed_.begin(), typed_.end()));
-    typed_.clear();
 }
 
 void PageFrontEnd::play_sound(sim::AdlibCard* card)

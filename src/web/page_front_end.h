@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "sim/adlib.h"
@@ -36,8 +35,7 @@ public:
     void finish(sim::Machine& machine);
 
 private:
-    void take_page_keys();
-    void hand_over_keys(sim::Machine& machine);
+    void type_page_keys(sim::Keyboard& keyboard);
     void play_sound(sim::AdlibCard* card);
     void give_page_its_turn(const sim::Frame* frame);
     void show(const sim::Frame& frame);
@@ -47,7 +45,6 @@ private:
 
     bool fast_;
     FrameCaptures captures_;
-    std::deque<sim::ScriptedKey> typed_;
     PageAudio audio_;
     sim::AdlibCard* listening_ = nullptr;
     bool show_next_ = false;  // fast mode: show the next frame rendered

@@ -85,7 +85,9 @@ test("key events become the BIOS's scan code and character", () => {
   for (const [event, word] of cases) {
     assert.deepEqual(pcKey(event, codePage437), { word }, `${event.key} ${event.code}`);
   }
-  assert.deepEqual(pcKey(key("Pause", "Pause", { ctrlKey: true }), codePage437), { ctrlBreak: true });
+  assert.deepEqual(pcKey(key("Cancel", "Pause", { ctrlKey: true }), codePage437), { ctrlBreak: true });
+  assert.deepEqual(pcKey(key("ScrollLock", "ScrollLock", { ctrlKey: true }), codePage437), { ctrlBreak: true });
+  assert.deepEqual(pcKey(key("Pause", "Pause"), codePage437), { pause: true });
   for (const none of [key("Shift", "ShiftLeft", { shiftKey: true }), key("Dead", "BracketLeft"),
     key("€", "KeyE", { ctrlKey: true, altKey: true, altGraph: true })]) {
     assert.equal(pcKey(none, codePage437), null, none.key);

@@ -75,11 +75,12 @@ function withCtrlOrAlt(event, col, scan) {
   return scan ? word(scan, 0) : null;
 }
 
-// What a key-down event types: {word} (scan code high, character low), {ctrlBreak: true}, or
-// null for keys that type nothing (shifts, locks, dead keys). codePage437 maps a Unicode
-// character to its code, or -1.
+// What a key-down event types: {word} (scan code high, character low), {ctrlBreak: true},
+// {pause: true}, or null for keys that type nothing (shifts, locks, dead keys). codePage437 maps
+// a Unicode character to its code, or -1.
 export function pcKey(event, codePage437) {
-  if (event.ctrlKey && (event.code === "Pause" || event.key === "Cancel")) return { ctrlBreak: true };
+  if (event.ctrlKey && ["Pause", "ScrollLock"].includes(event.code)) return { ctrlBreak: true };
+  if (event.code === "Pause") return { pause: true };
   const altGr = event.getModifierState && event.getModifierState("AltGraph");
   const col = altGr ? (event.shiftKey ? SHIFT : PLAIN) : column(event);
   const nav = navigation.indexOf(event.key);

@@ -284,7 +284,8 @@ document.addEventListener("keydown", (event) => {
   const key = pcKey(event, (c) => (current.module ? current.module._web_code_page_437(c) : -1));
   if (!key) return;
   event.preventDefault();
-  current.keys.push(key.ctrlBreak ? 1 << 16 : key.word);
+  // The codes of page_take_key: the buffer entry, or an action above it.
+  current.keys.push(key.ctrlBreak ? 1 << 16 : key.pause ? 2 << 16 : key.word);
 });
 
 // Buttons give the focus back, so that Enter and Space go to the PC rather than to them.
