@@ -62,18 +62,26 @@ void PageFrontEnd::give_page_its_turn(const sim::Frame* frame)
     page_wait();
 }
 
+namespace {
+// What a key of page_take_key does, from its code above the buffer entry (page.h).
+sim::KeyAction action_of(int key)
+{
+    switch (key >> 16) {
+        case 1:
+            return sim::KeyAction::ctrl_break;
+        case 2:
+            return sim::KeyAction::pause;
+        default:
+            return sim::KeyAction::entry;
+    }
+}
+}  // namespace
+
 // The keys typed on the page since the last frame, into the keyboard as the window types its own.
 void PageFrontEnd::type_page_keys(sim::Keyboard& keyboard)
 {
-    constexpr int ctrl_break = 1;  // the page's codes above the buffer entry (page.h)
-    constexpr int pause = 2;
-    for (int key = page_take_key(); key >= 0; key = page_take_key()) {
-        const int action = key >> 16;
-        keyboard.type(static_cast<std::uint16_t>(key), action == ctrl_break
-                                                           ? sim::KeyAction::ctrl_break
-                                                       : action == pause ? sim::KeyAction::pause
-                                                                         : sim::KeyAction::entry);
-    }
+    for (int key = page_take_key(); key >= 0; key = page_take_key())
+        keyboard.type(static_cast<std::uint16_t>(key), action_of(key));
 }
 
 void PageFrontEnd::play_sound(sim::AdlibCard* card)
