@@ -1,9 +1,11 @@
 // A decimal number that fills the whole text: [-]digits[.digits][e[+-]digits], with no space,
 // plus sign, hexadecimal or infinity. Correctly rounded (strtod; the programs never change the
-// C locale, so the point is always '.').
+// C locale, so the point is always '.'). Too large for a double gives an infinity; too small to
+// tell from zero, nothing.
 #pragma once
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -20,7 +22,8 @@ inline std::optional<double> parse_decimal(std::string_view text)
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || errno == ERANGE) return {};
+    if (end != copy.c_str() + copy.size()) return {};
+    if (errno == ERANGE && !std::isinf(value)) return {};
     return value;
 }
 

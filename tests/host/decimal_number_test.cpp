@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -22,10 +23,16 @@ TEST(DecimalNumber, ReadsTheWholeTextCorrectlyRounded)
     }
 }
 
+TEST(DecimalNumber, TooLargeForADoubleIsInfinite)
+{
+    EXPECT_EQ(host::parse_decimal("1e999"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(host::parse_decimal("-1e999"), -std::numeric_limits<double>::infinity());
+}
+
 TEST(DecimalNumber, RefusesWhatIsNotAPlainDecimal)
 {
     for (std::string_view text : {"", " 1", "1 ", "+1", "0x10", "inf", "nan", "1e", "e5", ".", "-",
-                                  "1.2.3", "1e999", "1,5", "--1"}) {
+                                  "1.2.3", "1e-999", "1,5", "--1"}) {
         EXPECT_FALSE(host::parse_decimal(text)) << '"' << text << '"';
     }
 }
