@@ -36,6 +36,10 @@ TEST(KeyboardBuffer, HoldsFifteenKeysAndPressesTheRestAsRoomAppears)
     EXPECT_EQ(keys_in_buffer(m), 15);
     EXPECT_EQ(m.memory().read16(0x480), 0x1E);
     EXPECT_EQ(m.memory().read16(0x482), 0x3E);
+    // A program may read the buffer itself: the words lie side by side from 40:1Eh.
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(m.memory().read16(0x41E + 2 * static_cast<std::uint32_t>(i)), 0x1E00 | ('a' + i))
+            << i;
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(key_waiting());
         EXPECT_EQ(key_read(), 0x1E00 | ('a' + i)) << i;
@@ -44,16 +48,18 @@ TEST(KeyboardBuffer, HoldsFifteenKeysAndPressesTheRestAsRoomAppears)
     EXPECT_TRUE(m.keyboard().script_done());
 }
 
-// A front end's keys come after the script's and, like them, wait for room rather than be lost.
+// A front end's keys come after the script's and, like them, wait for room rather than be lost,
+// up to a limit: keys typed beyond it are lost.
 TEST(KeyboardBuffer, TypedKeysFollowTheScriptAndWaitForRoom)
 {
     sim::Machine m;
     m.keyboard().set_script({key(0x1E61, 0.5)});
-    for (int i = 0; i < 20; ++i) m.keyboard().type(sim::key_word(0x30, 'b'));
+    const int typed = static_cast<int>(sim::Keyboard::most_typed_ahead);
+    for (int i = 0; i < typed + 6; ++i) m.keyboard().type(sim::key_word(0x30, 'b'));
     m.spend(sim::ps_per_ms);
     EXPECT_FALSE(key_waiting()) << "the script's first key is not due yet";
     EXPECT_EQ(key_read(), 0x1E61);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(key_read(), 0x3062) << i;
+    for (int i = 0; i < typed; ++i) EXPECT_EQ(key_read(), 0x3062) << i;
     EXPECT_FALSE(key_waiting());
 }
 
@@ -138,6 +144,17 @@ TEST(KeyboardBuffer, WaitCountsFromWhenTheKeyBeforeWasTaken)
     EXPECT_TRUE(key_waiting());
     EXPECT_EQ(key_read(), 0x3062);
     EXPECT_EQ(key_read(), 0x2E63) << "no wait: pressed as soon as there is room";
+
+    // Two keys in the buffer at once, taken half a second apart: the wait runs from the second.
+    sim::Machine both;
+    both.keyboard().set_script({key(0x1E61), key(0x3062), key(0x2E63, 1.0)});
+    both.spend(sim::ps_per_ms);
+    EXPECT_EQ(key_read(), 0x1E61);
+    both.spend(sim::ps_per_second / 2);
+    EXPECT_EQ(key_read(), 0x3062);
+    const sim::picoseconds taken = both.now();
+    EXPECT_EQ(key_read(), 0x2E63);
+    EXPECT_EQ(both.now(), taken + sim::ps_per_second);
 }
 
 TEST(KeyboardBuffer, KeysArriveAsAnInterruptHeldWhileInterruptsAreDisabled)
@@ -269,6 +286,13 @@ TEST(KeyboardBuffer, KnowsWhenAPollingProgramCanNeverSeeAKey)
     key_read();
     EXPECT_FALSE(key_waiting());
     EXPECT_TRUE(m.keyboard().polling_in_vain());
+
+    // A poll in vain, then a read that waits for the key: the last call was no poll.
+    sim::Machine reader;
+    reader.keyboard().set_script({held});
+    EXPECT_FALSE(key_waiting());
+    EXPECT_EQ(key_read(), 0x1E61);
+    EXPECT_FALSE(reader.keyboard().polling_in_vain());
 }
 
 }  // namespace
