@@ -52,6 +52,12 @@ TEST_F(VgaBeam, FramePeriodFromRegistersAndDotClock)
     EXPECT_NEAR(1e12 / static_cast<double>(period), 70.086, 0.001);
     EXPECT_EQ(rig.vga.next_retrace_start(first - 1), first);
 
+    rig.out(0x3C4, 0x01);
+    rig.out(0x3C5, 0x09);  // half the dot clock: every line twice as long
+    const picoseconds slow_first = rig.vga.next_retrace_start(first);
+    const picoseconds slow_period = rig.vga.next_retrace_start(slow_first) - slow_first;
+    EXPECT_NEAR(static_cast<double>(slow_period), 2 * total_lines * line_13h, 2.0);
+
     rig.vga.load_registers(mode03h_registers);  // 9-dot characters at 28.322 MHz
     const picoseconds text_first = rig.vga.next_retrace_start(0);
     const picoseconds text_period = rig.vga.next_retrace_start(text_first) - text_first;
@@ -127,6 +133,19 @@ TEST_F(VgaBeam, NextStatusChangeFindsEveryEdgeAndNothingBetween)
     }
     EXPECT_EQ(changes, 2 * (2 * 400 + 2));
     EXPECT_EQ(rig.vga.next_status_change(at(5, 420)), at(6, 0));
+}
+
+// A frame made shorter than the line the beam is on ends with that line: the next is line 0.
+TEST_F(VgaBeam, ShorterFramePastTheBeamEndsWithItsLine)
+{
+    rig.go(at(0, 440, 10));
+    rig.crtc(0x11, 0x0E);  // registers 00h-07h unlocked
+    rig.crtc(0x06, 0xA2);  // 420 lines
+    const picoseconds line0 = at(0, 441);
+    EXPECT_EQ(status_at(line0 - margin) & 0x01, 0x01);
+    EXPECT_EQ(status_at(line0 + margin), 0x00) << "line 0 shows";
+    EXPECT_NEAR(static_cast<double>(rig.vga.next_retrace_start(line0)),
+                static_cast<double>(line0) + retrace_line * line_13h, 2.0);
 }
 
 TEST_F(VgaBeam, DotClockChangeKeepsTheBeamRunning)
