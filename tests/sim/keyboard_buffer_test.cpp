@@ -161,11 +161,13 @@ TEST(KeyboardBuffer, KeysArriveAsAnInterruptHeldWhileInterruptsAreDisabled)
 {
     sim::Machine m;
     disable_interrupts();
-    m.keyboard().set_script({key(0x1E61)});
+    m.keyboard().set_script({key(0x1E61), key(0x3062)});
     m.spend(10 * sim::ps_per_ms);
     EXPECT_FALSE(key_waiting());
     enable_interrupts();
-    EXPECT_TRUE(key_waiting());
+    // The controller holds one key: the next waits for it to be served, and neither is lost.
+    EXPECT_EQ(key_read(), 0x1E61);
+    EXPECT_EQ(key_read(), 0x3062);
 }
 
 sim::ScriptedKey pause(double wait_seconds = 0)
