@@ -145,6 +145,12 @@ TEST(KeyboardBuffer, WaitCountsFromWhenTheKeyBeforeWasTaken)
     EXPECT_EQ(key_read(), 0x3062);
     EXPECT_EQ(key_read(), 0x2E63) << "no wait: pressed as soon as there is room";
 
+    // A wait cannot begin before the key before was taken.
+    sim::Machine untaken;
+    untaken.keyboard().set_script({key(0x1E61), key(0x3062, 0.5)});
+    untaken.spend(sim::ps_per_second);
+    EXPECT_EQ(keys_in_buffer(untaken), 1);
+
     // Two keys in the buffer at once, taken half a second apart: the wait runs from the second.
     sim::Machine both;
     both.keyboard().set_script({key(0x1E61), key(0x3062), key(0x2E63, 1.0)});
@@ -243,11 +249,12 @@ TEST(KeyboardBuffer, KnowsWhenTheProgramWaitsInVain)
 
 namespace {
 
-// Int 16h 00h and 01h belong to the 84-key keyboard: F11 and F12 never reach a program.
+// Int 16h 00h and 01h belong to the 84-key keyboard: F11, F12 and Ctrl with a grey arrow key
+// never reach a program.
 TEST(KeyboardBuffer, StandardFunctionsDropKeysOnlyAnEnhancedKeyboardHas)
 {
     sim::Machine m;
-    m.keyboard().set_script({key(0x8500), key(0x8600), key(0x3B00), key(0x8500)});
+    m.keyboard().set_script({key(0x8500), key(0x8600), key(0x8DE0), key(0x3B00), key(0x8500)});
     m.spend(sim::ps_per_ms);
     EXPECT_TRUE(key_waiting());
     EXPECT_EQ(key_read(), 0x3B00);  // F1

@@ -48,6 +48,20 @@ TEST_F(TimerTicks, AnHourOfTicksFallsAtTheExactTimesWithoutDrift)
     EXPECT_TRUE(m.interrupts_enabled());
 }
 
+// A day has 1800B0h ticks: the count the data area holds goes back to 0 and flags midnight.
+TEST_F(TimerTicks, TheBiosCountWrapsAtMidnight)
+{
+    auto count = [&] { return m.memory().read16(0x46C) | m.memory().read16(0x46E) << 16; };
+    m.memory().write16(0x46C, 0x00AE);
+    m.memory().write16(0x46E, 0x0018);
+    m.wait_until(sim::Timer::tick_time(1));
+    EXPECT_EQ(count(), 0x1800AF);
+    EXPECT_EQ(m.memory().read8(0x470), 0);
+    m.wait_until(sim::Timer::tick_time(2));
+    EXPECT_EQ(count(), 0);
+    EXPECT_EQ(m.memory().read8(0x470), 1);
+}
+
 TEST_F(TimerTicks, TicksWhileDisabledAreHeldAndTakenOnEnable)
 {
     disable_interrupts();
