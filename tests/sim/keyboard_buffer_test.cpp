@@ -254,10 +254,12 @@ namespace {
 TEST(KeyboardBuffer, StandardFunctionsDropKeysOnlyAnEnhancedKeyboardHas)
 {
     sim::Machine m;
-    m.keyboard().set_script({key(0x8500), key(0x8600), key(0x8DE0), key(0x3B00), key(0x8500)});
+    m.keyboard().set_script(
+        {key(0x8500), key(0x8600), key(0x8DE0), key(0x3B00), key(0x8400), key(0x8500)});
     m.spend(sim::ps_per_ms);
     EXPECT_TRUE(key_waiting());
     EXPECT_EQ(key_read(), 0x3B00);  // F1
+    EXPECT_EQ(key_read(), 0x8400);  // Ctrl-PgUp, the 84-key keyboard's last scan code
     EXPECT_FALSE(key_waiting());
 }
 
