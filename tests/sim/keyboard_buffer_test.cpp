@@ -259,6 +259,7 @@ TEST(KeyboardBuffer, StandardFunctionsDropKeysOnlyAnEnhancedKeyboardHas)
     m.spend(sim::ps_per_ms);
     EXPECT_TRUE(key_waiting());
     EXPECT_EQ(key_read(), 0x3B00);  // F1
+    ASSERT_TRUE(key_waiting());
     EXPECT_EQ(key_read(), 0x8400);  // Ctrl-PgUp, the 84-key keyboard's last scan code
     EXPECT_FALSE(key_waiting());
 }
