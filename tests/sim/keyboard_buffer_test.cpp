@@ -98,7 +98,7 @@ TEST(KeyboardBuffer, CtrlBreakEmptiesTheBufferCallsInterrupt1BhAndQueuesAZeroWor
     EXPECT_EQ(breaks, 1);
     EXPECT_EQ(keys_at_break, 0) << "the buffer is empty when 1Bh runs";
     EXPECT_FALSE(break_with_interrupts_on);
-    EXPECT_EQ(m.memory().read8(0x471) & 0x80, 0x80);
+    EXPECT_EQ(m.memory().read8(0x471), 0x80);
     EXPECT_EQ(key_read(), 0x0000);
     EXPECT_EQ(key_read(), 0x2E63);
 }
@@ -194,9 +194,11 @@ TEST(KeyboardBuffer, PauseHoldsTheProgramUntilTheNextKeyWhichItSwallows)
 {
     struct Frames : sim::FrontEnd {
         int paused = 0;
+        int flagged = 0;  // frames with the hold flag (and only it) in the keyboard flags
         void on_frame(sim::Machine& machine, const sim::Frame*) override
         {
             if (machine.paused()) ++paused;
+            if (machine.memory().read8(0x418) == 0x08) ++flagged;
             if (machine.now() > 10 * sim::ps_per_second) machine.stop(-1);  // held for good
         }
     } frames;
@@ -218,6 +220,7 @@ TEST(KeyboardBuffer, PauseHoldsTheProgramUntilTheNextKeyWhichItSwallows)
     EXPECT_GE(m.now(), 2 * sim::ps_per_second);
     EXPECT_NEAR(ticks, 36, 1);
     EXPECT_NEAR(frames.paused, 140, 1);
+    EXPECT_EQ(frames.flagged, frames.paused);
     EXPECT_FALSE(m.paused());
     EXPECT_EQ(m.memory().read8(0x418) & 0x08, 0) << "the hold flag is clear again";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "pc/pc.h"
@@ -111,6 +112,14 @@ TEST(PowerOn, ShowsThePromptWithTheCursorBelowIt)
     EXPECT_EQ(video_get_cursor().column, 0);
     EXPECT_EQ(video_read_attribute(), 0x07);
     EXPECT_EQ(far_peek8(0x40, 0x49), 0x03);
+
+    // A command too long for the line is cut at its end.
+    const std::string command(90, 'X');
+    sim::Machine long_line({true, ".", command});
+    for (std::uint16_t column = 0; column < 82; ++column) {
+        const char shown = column < 4 ? "C:\\>"[column] : column < 80 ? 'X' : ' ';
+        EXPECT_EQ(far_peek8(0xB800, static_cast<std::uint16_t>(2 * column)), shown) << column;
+    }
 }
 
 TEST(Bus, PortsCostTheirTimeAndNobodyAnswersWithoutACard)
