@@ -60,7 +60,8 @@ TEST(KeyboardBuffer, TypedKeysFollowTheScriptAndWaitForRoom)
     EXPECT_FALSE(key_waiting()) << "the script's first key is not due yet";
     EXPECT_EQ(key_read(), 0x1E61);
     for (int i = 0; i < typed; ++i) EXPECT_EQ(key_read(), 0x3062) << i;
-    EXPECT_FALSE(key_waiting());
+    m.spend(sim::ps_per_ms);
+    EXPECT_FALSE(key_waiting()) << "the keys typed beyond the limit are lost";
 }
 
 TEST(KeyboardBuffer, StatusLeavesTheKeyAndExtendedKeysHaveCharacterZero)
