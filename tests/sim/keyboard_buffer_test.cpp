@@ -175,6 +175,12 @@ TEST(KeyboardBuffer, KeysArriveAsAnInterruptHeldWhileInterruptsAreDisabled)
     // The controller holds one key: the next waits for it to be served, and neither is lost.
     EXPECT_EQ(key_read(), 0x1E61);
     EXPECT_EQ(key_read(), 0x3062);
+
+    // A read that must wait lets the key in, and gives the interrupt flag back as it found it.
+    disable_interrupts();
+    m.keyboard().type(0x2E63);
+    EXPECT_EQ(key_read(), 0x2E63);
+    EXPECT_FALSE(m.interrupts_enabled());
 }
 
 sim::ScriptedKey pause(double wait_seconds = 0)
@@ -226,6 +232,22 @@ TEST(KeyboardBuffer, PauseHoldsTheProgramUntilTheNextKeyWhichItSwallows)
     EXPECT_EQ(m.memory().read8(0x418) & 0x08, 0) << "the hold flag is clear again";
 }
 
+// Once a pause has ended, keys wait for room in the buffer again instead of being lost.
+TEST(KeyboardBuffer, AfterAPauseKeysWaitForRoomAgain)
+{
+    sim::Machine m;
+    sim::KeyScript script{pause(), key(0x2D78, 0.1)};
+    script.insert(script.end(), 20, key(0x1E61));
+    m.keyboard().set_script(script);
+    m.spend(sim::ps_per_ms);  // held in here until x
+    EXPECT_FALSE(m.paused());
+    m.spend(sim::ps_per_ms);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(key_waiting()) << i;
+        EXPECT_EQ(key_read(), 0x1E61);
+    }
+}
+
 TEST(KeyboardBuffer, KnowsWhenTheProgramWaitsInVain)
 {
     struct Watch : sim::FrontEnd {
@@ -247,6 +269,7 @@ TEST(KeyboardBuffer, KnowsWhenTheProgramWaitsInVain)
     sim::Machine held;  // by a Pause that no key will end
     held.keyboard().set_script({pause()});
     EXPECT_EQ(held.run([] { bios_wait(1000000); }, watch), 124);
+    EXPECT_FALSE(held.paused()) << "a run stopped in a pause ends it";
 }
 
 }  // namespace

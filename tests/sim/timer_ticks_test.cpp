@@ -79,6 +79,15 @@ TEST_F(TimerTicks, TicksWhileDisabledAreHeldAndTakenOnEnable)
     EXPECT_EQ(log.times[1], sim::Timer::tick_time(4));
 }
 
+// The BIOS wait runs with interrupts enabled, whatever the caller had, and gives the flag back.
+TEST_F(TimerTicks, TheBiosWaitServesTicksEvenWhenCalledWithInterruptsDisabled)
+{
+    disable_interrupts();
+    bios_wait(200000);
+    EXPECT_EQ(log.times.size(), 3u);
+    EXPECT_FALSE(m.interrupts_enabled());
+}
+
 TEST_F(TimerTicks, APortAccessDeliversTheTickItCrosses)
 {
     m.wait_until(sim::Timer::tick_time(1) - sim::port_access_cost / 2);
