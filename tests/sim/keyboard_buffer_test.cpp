@@ -62,6 +62,12 @@ TEST(KeyboardBuffer, TypedKeysFollowTheScriptAndWaitForRoom)
     for (int i = 0; i < typed; ++i) EXPECT_EQ(key_read(), 0x3062) << i;
     m.spend(sim::ps_per_ms);
     EXPECT_FALSE(key_waiting()) << "the keys typed beyond the limit are lost";
+
+    sim::Machine window;  // typed keys alone, as in a window without a script
+    window.keyboard().type(sim::key_word(0x30, 'b'));
+    window.keyboard().type(sim::key_word(0x2E, 'c'));
+    EXPECT_EQ(key_read(), 0x3062);
+    EXPECT_EQ(key_read(), 0x2E63);
 }
 
 TEST(KeyboardBuffer, StatusLeavesTheKeyAndExtendedKeysHaveCharacterZero)
