@@ -14,10 +14,22 @@ struct Capture {
     std::filesystem::path file;
 };
 
+// How the window fills its area with the 640 x 400 (or 720 x 400) picture.
+enum class Scaling {
+    sharp,    // the nearest whole multiple, then smoothly to the final size: even rows, crisp
+    nearest,  // nearest neighbour straight to the final size
+    integer,  // whole multiples only, with borders
+};
+enum class Aspect { four_by_three, square };
+
 struct Options {
     bool headless = false;
     int scale = 0;  // the window's whole-number scale; 0: the largest that fits the desktop
     bool fullscreen = false;
+    Scaling scaling = Scaling::sharp;
+    Aspect aspect = Aspect::four_by_three;
+    int volume = 100;  // percent
+    bool write_settings = false;
     std::optional<std::string> keys;
     std::optional<std::filesystem::path> keys_file;
     bool sound_card = true;

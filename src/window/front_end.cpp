@@ -6,6 +6,7 @@
 #include "sim/keyboard.h"
 #include "sim/machine.h"
 #include "sim/memory.h"
+#include "window/host_libraries.h"
 #include "window/session.h"
 
 namespace host {
@@ -44,6 +45,13 @@ bool card_in_use(const sim::AdlibCard& card)
     return false;
 }
 
+// Whether the BIOS holds the program after the Pause key. The simulated PC does not report a
+// pause yet: until it does, the title never says "paused".
+bool program_paused(const sim::Machine&)
+{
+    return false;
+}
+
 }  // namespace
 
 void WindowFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
@@ -59,6 +67,7 @@ void WindowFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
         if (typed_.size() < most_typed_ahead) typed_.push_back(key);
     }
     type_keys(machine);
+    session_.set_paused(program_paused(machine));
     session_.present(machine.now(), frame);
     watch_.on_frame(machine, frame);
     machine.set_rendering(session_.wants_frame_after(machine.now()) ||
@@ -117,6 +126,7 @@ int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& 
 int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options,
                  RunWatch& watch)
 {
+    quiet_host_libraries();
     std::string error;
     auto session = WindowSession::open(options, error);
     if (!session) {
