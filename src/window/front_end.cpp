@@ -126,7 +126,7 @@ int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& 
 int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options,
                  RunWatch& watch)
 {
-    quiet_host_libraries();
+    quiet_host_libraries(options.title);
     std::string error;
     auto session = WindowSession::open(options, error);
     if (!session) {

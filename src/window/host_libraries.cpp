@@ -70,16 +70,11 @@ void skip_unreachable_wayland()
 
 }  // namespace
 
-void quiet_host_libraries()
+void quiet_host_libraries(const std::string& program)
 {
     SDL_LogSetOutputFunction(say_nothing, nullptr);
     snd_lib_error_set_handler(ignore_alsa_error);
     skip_unreachable_wayland();
-}
-
-void watch_x11_errors(const std::string& program)
-{
-    if (std::string_view(SDL_GetCurrentVideoDriver()) != "x11") return;
     X11Watch& watch = x11_watch();
     watch.program = program;
     watch.previous = XSetErrorHandler(on_x11_error);

@@ -8,14 +8,11 @@ namespace host {
 
 // Before SDL starts: SDL's log and the ALSA library's error lines go nowhere, and a video
 // driver that cannot connect here (Wayland without its runtime folder) is not tried, so that
-// it prints nothing.
-void quiet_host_libraries();
-
-// Once the window is open on X: an X error about the window being gone (another program
-// destroyed it) marks it lost instead of ending the process with Xlib's report, and a broken
-// connection to the X server ends the run as a close would, with exit code 255 and one line
-// of our own.
-void watch_x11_errors(const std::string& program);
+// it prints nothing. On X, an error about the window being gone (another program destroyed
+// it) marks it lost instead of ending the process with Xlib's report, and a broken connection
+// to the X server ends the run as a close would, with exit code 255 and one line of our own.
+// (SDL puts back the X error handler it found when it quits: it must be ours by then.)
+void quiet_host_libraries(const std::string& program);
 // Whether an X request found the window gone.
 bool x11_window_lost();
 

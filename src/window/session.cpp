@@ -55,7 +55,6 @@ std::unique_ptr<WindowSession> WindowSession::open(const WindowOptions& options,
 {
     auto display = WindowDisplay::open(options, error);
     if (!display) return nullptr;
-    watch_x11_errors(options.title);
     SDL_StartTextInput();
     auto audio = AudioOutput::open(options.volume);
     if (!audio)
