@@ -42,6 +42,26 @@ std::uint32_t blend(std::uint32_t p, std::uint32_t q, int weight)
     return (red_blue & 0xFF00FF) | (green & 0x00FF00);
 }
 
+// Two rows mixed byte by byte (each channel alike), weight/256 of lower; in blocks of 16 bytes
+// that the compiler turns into vector instructions.
+std::uint8_t mix(std::uint8_t a, std::uint8_t b, std::uint16_t v, std::uint16_t w)
+{
+    return static_cast<std::uint8_t>(static_cast<std::uint16_t>(a * v + b * w + 0x80) >> 8);
+}
+
+void blend_rows(const std::uint8_t* __restrict upper, const std::uint8_t* __restrict lower,
+                std::uint8_t* __restrict out, std::size_t bytes, int weight)
+{
+    const auto w = static_cast<std::uint16_t>(weight);
+    const auto v = static_cast<std::uint16_t>(full_weight - weight);
+    constexpr std::size_t block = 16;
+    std::size_t i = 0;
+    for (; i + block <= bytes; i += block) {
+        for (std::size_t j = 0; j < block; ++j) out[i + j] = mix(upper[i + j], lower[i + j], v, w);
+    }
+    for (; i < bytes; ++i) out[i] = mix(upper[i], lower[i], v, w);
+}
+
 AxisStep sharp_step(int i, int source, int target)
 {
     // Sampled at its centre, output position i falls between two texels of the enlargement.
@@ -177,7 +197,9 @@ std::vector<Rect> SoftwareScaler::draw(const std::uint32_t* frame, const std::ui
             std::memcpy(out, upper, width * sizeof *out);
         } else {
             const std::uint32_t* lower = scaled_row(frame, step.second);
-            for (std::size_t x = 0; x < width; ++x) out[x] = blend(upper[x], lower[x], step.weight);
+            blend_rows(reinterpret_cast<const std::uint8_t*>(upper),
+                       reinterpret_cast<const std::uint8_t*>(lower),
+                       reinterpret_cast<std::uint8_t*>(out), width * sizeof *out, step.weight);
         }
         if (!bands.empty() && bands.back().y + bands.back().height == y) {
             ++bands.back().height;
