@@ -9,8 +9,8 @@
 int main(int argc, char** argv)
 {
     const char* how = argc == 3 ? argv[1] : "";
-    if ((argc != 2 && argc != 3) || (argc == 3 && strcmp(how, "--destroy") != 0 &&
-                                     strcmp(how, "--kill") != 0)) {
+    if ((argc != 2 && argc != 3) ||
+        (argc == 3 && strcmp(how, "--destroy") != 0 && strcmp(how, "--kill") != 0)) {
         fputs("usage: window_close [--destroy | --kill] WINDOW_ID\n", stderr);
         return 2;
     }
