@@ -1,5 +1,6 @@
 #include "host/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -7,12 +8,17 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/nearest_name.h"
+#include "host/time_range.h"
+#include "host/us_keyboard.h"
+#include "host/utf8.h"
 
 namespace host {
 
 namespace {
 
 constexpr long most_repeats = 100000;
+constexpr double most_wait_seconds = 1e6;
 
 struct NamedKey {
     std::string_view name;
@@ -28,22 +34,6 @@ constexpr std::array<NamedKey, 26> named_keys = {{
     {"F12", 0x8600},
 }};
 
-// Scan codes of the US layout for 20h-7Eh, shifted or not.
-constexpr std::uint8_t us_scan_codes[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0-9:;<=>?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @A-O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P-Z[\]^_
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `a-o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,  // p-z{|}~
-};
-
 std::uint16_t key_word(std::uint8_t scan, std::uint8_t character)
 {
     return static_cast<std::uint16_t>(scan << 8 | character);
@@ -53,7 +43,7 @@ std::uint16_t key_word(std::uint8_t scan, std::uint8_t character)
 // codes, Alt and the keypad for the rest (scan code 0).
 std::uint16_t key_for_code(std::uint8_t n)
 {
-    if (n >= 0x20 && n <= 0x7E) return key_word(us_scan_codes[n - 0x20], n);
+    if (const std::uint8_t scan = us_scan_code_of(n)) return key_word(scan, n);
     switch (n) {
         case 0x00:
             return 0x0300;  // Ctrl-2
@@ -78,7 +68,7 @@ std::uint16_t key_for_code(std::uint8_t n)
         default:
             break;
     }
-    if (n < 0x1B) return key_word(us_scan_codes['a' + n - 1 - 0x20], n);  // Ctrl and a letter
+    if (n < 0x1B) return key_word(us_scan_code_of(U'a' + n - 1), n);  // Ctrl and a letter
     return n;
 }
 
@@ -93,42 +83,47 @@ bool same_name(std::string_view a, std::string_view b)
     return true;
 }
 
-// Decodes one UTF-8 character at text[i]; 0 bytes used means it is not one.
-std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& c)
+// Every name a brace may hold, for the nearest one to a typo.
+std::vector<std::string_view> brace_names()
 {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    c = lead & (0x3F >> (length - 1));
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    return length;
+    std::vector<std::string_view> names = {"Ctrl-Break", "Pause", "wait"};
+    for (const NamedKey& key : named_keys) names.push_back(key.name);
+    return names;
 }
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(std::string_view text, ParsedKeys& result) : text_(text), result_(result) {}
 
-    ParsedKeys parse()
+    // Returns the byte offset of the fault, if any.
+    std::optional<std::size_t> parse()
     {
-        while (i_ < text_.size() && !result_.error) step();
-        return std::move(result_);
+        if (text_.size() > most_script_bytes) {
+            fail(0, "a key script may hold at most " + std::to_string(most_script_bytes >> 20) +
+                        " MiB");
+        }
+        while (i_ < text_.size() && !fault_) step();
+        return fault_;
     }
 
 private:
     void fail(std::size_t at, std::string message)
     {
-        if (!result_.error) result_.error = KeyScriptError{at + 1, std::move(message)};
+        if (fault_) return;
+        fault_ = at;
+        result_.error = KeyScriptError{at + 1, 1, 1, std::move(message)};
     }
 
-    void add(std::uint16_t word, bool ctrl_break = false, long times = 1)
+    void add(std::size_t at, std::uint16_t word, sim::KeyAction action = sim::KeyAction::entry,
+             long times = 1)
     {
+        if (result_.keys.size() + static_cast<std::size_t>(times) > most_script_keys) {
+            return fail(
+                at, "the key scripts hold more than " + std::to_string(most_script_keys) + " keys");
+        }
         for (long k = 0; k < times; ++k) {
-            result_.keys.push_back({word, ctrl_break, wait_});
-            wait_ = 0;
+            result_.keys.push_back({word, action, result_.pending_wait});
+            result_.pending_wait = 0;
         }
     }
 
@@ -136,11 +131,11 @@ private:
     {
         const char c = text_[i_];
         if (c == '{' && i_ + 1 < text_.size() && text_[i_ + 1] == '{') {
-            add(key_for_code('{'));
+            add(i_, key_for_code('{'));
             i_ += 2;
         } else if (c == '}') {
             if (i_ + 1 < text_.size() && text_[i_ + 1] == '}') {
-                add(key_for_code('}'));
+                add(i_, key_for_code('}'));
                 i_ += 2;
             } else {
                 fail(i_, "a lone '}' (type }} for a brace)");
@@ -156,20 +151,17 @@ private:
     {
         const auto byte = static_cast<unsigned char>(text_[i_]);
         if (byte >= 0x20 && byte <= 0x7E) {
-            add(key_for_code(byte));
+            add(i_, key_for_code(byte));
             ++i_;
             return;
         }
-        char32_t c = 0;
-        const std::size_t length = byte >= 0x80 ? decode_utf8(text_, i_, c) : 0;
-        const auto code = length ? unicode_to_cp437(c) : std::nullopt;
-        if (!code) {
-            fail(i_, byte < 0x80 ? "a control character (name the key, as {Enter})"
-                                 : "a character that code page 437 does not have");
-            return;
-        }
-        add(*code);  // Alt and the keypad: scan code 0
-        i_ += length;
+        if (byte < 0x80) return fail(i_, "a control character (name the key, as {Enter})");
+        const auto c = decode_utf8_at(text_, i_);
+        if (!c) return fail(i_, "invalid UTF-8");
+        const auto code = unicode_to_cp437(c->code);
+        if (!code) return fail(i_, "a character that code page 437 does not have");
+        add(i_, *code);  // Alt and the keypad: scan code 0
+        i_ += c->length;
     }
 
     void braced()
@@ -179,8 +171,8 @@ private:
         const std::string_view body = text_.substr(i_ + 1, close - i_ - 1);
         const std::size_t at = i_;
         i_ = close + 1;
-        if (body.size() > 5 && same_name(body.substr(0, 5), "wait "))
-            return wait(at, body.substr(5));
+        if (same_name(body.substr(0, 4), "wait") && (body.size() == 4 || body[4] == ' '))
+            return wait(at, body.substr(4));
         const std::size_t star = body.find('*');
         const std::string_view name = body.substr(0, star);
         long times = 1;
@@ -191,27 +183,45 @@ private:
             long code = 0;
             if (!number(name.substr(1), code, 0, 255))
                 return fail(at, "{#N} takes a character code from 0 to 255");
-            return add(key_for_code(static_cast<std::uint8_t>(code)), false, times);
+            return add(at, key_for_code(static_cast<std::uint8_t>(code)), sim::KeyAction::entry,
+                       times);
         }
-        if (same_name(name, "Ctrl-Break")) return add(0, true, times);
+        if (same_name(name, "Ctrl-Break")) return add(at, 0, sim::KeyAction::ctrl_break, times);
+        if (same_name(name, "Pause")) return add(at, 0, sim::KeyAction::pause, times);
         for (const NamedKey& key : named_keys) {
-            if (same_name(name, key.name)) return add(key.word, false, times);
+            if (same_name(name, key.name)) return add(at, key.word, sim::KeyAction::entry, times);
         }
-        fail(at, "no key is called {" + std::string(name) + "}");
+        std::string message = "no key is called {" + std::string(name) + "}";
+        if (const auto near = nearest_name(name, brace_names()))
+            message += ": did you mean {" + std::string(*near) + "}?";
+        fail(at, message);
     }
 
     void wait(std::size_t at, std::string_view seconds)
     {
         while (!seconds.empty() && seconds.front() == ' ') seconds.remove_prefix(1);
         while (!seconds.empty() && seconds.back() == ' ') seconds.remove_suffix(1);
+        if (seconds.empty()) return fail(at, "{wait} needs a number of seconds, as {wait 3}");
         double s = -1;
         const auto [end, error] =
             std::from_chars(seconds.data(), seconds.data() + seconds.size(), s);
-        const bool plain =
-            !seconds.empty() && std::isdigit(static_cast<unsigned char>(seconds.front()));
-        if (!plain || error != std::errc{} || end != seconds.data() + seconds.size() || s > 1e6)
+        const bool plain = std::isdigit(static_cast<unsigned char>(seconds.front()));
+        const bool whole = error == std::errc{} && end == seconds.data() + seconds.size();
+        // Out of range is too large, unless the exponent is negative: too small to tell.
+        const bool huge = error == std::errc::result_out_of_range &&
+                          seconds.find("e-") == std::string_view::npos &&
+                          seconds.find("E-") == std::string_view::npos;
+        if (!plain || (!whole && !huge))
             return fail(at, "{wait S} takes a number of seconds, such as 3 or 0.5");
-        wait_ += sim::from_seconds(s);
+        if (huge || s > most_wait_seconds)
+            return fail(at, "{wait S} is at most " +
+                                std::to_string(static_cast<long>(most_wait_seconds)) + " seconds");
+        const sim::picoseconds wait = sim::from_seconds(s);
+        if (wait > last_simulated_time - result_.total_wait)
+            return fail(at, "the waits add up to more than the simulated clock's range (at most " +
+                                std::to_string(last_simulated_whole_second) + " s)");
+        result_.total_wait += wait;
+        result_.pending_wait += wait;
     }
 
     static bool number(std::string_view digits, long& value, long least, long most)
@@ -225,32 +235,60 @@ private:
 
     std::string_view text_;
     std::size_t i_ = 0;
-    sim::picoseconds wait_ = 0;
-    ParsedKeys result_;
+    ParsedKeys& result_;
+    std::optional<std::size_t> fault_;
 };
+
+// Line and column (in characters) of the byte at offset.
+void locate(std::string_view text, std::size_t offset, KeyScriptError& error)
+{
+    error.position = offset + 1;
+    error.line = 1;
+    error.column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            error.column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && text[i] != '\r') {
+            ++error.column;
+        }
+    }
+}
 
 }  // namespace
 
+void append_key_script(ParsedKeys& keys, std::string_view script, bool is_file)
+{
+    if (keys.error) return;
+    if (!is_file) {
+        if (const auto fault = Parser(script, keys).parse()) locate(script, *fault, *keys.error);
+        return;
+    }
+    std::string joined;
+    joined.reserve(std::min(script.size(), most_script_bytes + 1));
+    // Faults are told at their place in the file: line ends become nothing only for the parse.
+    std::vector<std::size_t> origin;
+    for (std::size_t i = 0; i < script.size() && joined.size() <= most_script_bytes; ++i) {
+        if (script[i] == '\n' || script[i] == '\r') continue;
+        joined += script[i];
+        origin.push_back(i);
+    }
+    const auto fault = Parser(joined, keys).parse();
+    if (fault) locate(script, *fault < origin.size() ? origin[*fault] : script.size(), *keys.error);
+}
+
 ParsedKeys parse_key_script(std::string_view script)
 {
-    return Parser(script).parse();
+    ParsedKeys keys;
+    append_key_script(keys, script, false);
+    return keys;
 }
 
 ParsedKeys parse_key_script_file(std::string_view contents)
 {
-    std::string joined;
-    joined.reserve(contents.size());
-    // Positions stay those of the file: line ends become nothing only after the check.
-    std::vector<std::size_t> origin;
-    for (std::size_t i = 0; i < contents.size(); ++i) {
-        if (contents[i] == '\n' || contents[i] == '\r') continue;
-        joined += contents[i];
-        origin.push_back(i);
-    }
-    ParsedKeys parsed = parse_key_script(joined);
-    if (parsed.error && parsed.error->position - 1 < origin.size())
-        parsed.error->position = origin[parsed.error->position - 1] + 1;
-    return parsed;
+    ParsedKeys keys;
+    append_key_script(keys, contents, true);
+    return keys;
 }
 
 }  // namespace host

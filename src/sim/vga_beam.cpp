@@ -73,6 +73,7 @@ void Vga::retime()
     display_end_at_ = line_start_ + t.display_end;
     ++retimings_;
     update_line_status();
+    if (timing_listener_) timing_listener_();
 }
 
 picoseconds Vga::line_time(std::int64_t k) const

@@ -200,4 +200,13 @@ TEST(JoinformRun, CtrlBreakInAFieldEndsWith255AndNoFile)
     }
 }
 
+// A script's Ctrl-Break comes once the keys before it were read: the form is through, the file
+// is written, and only then does the break end the run.
+TEST(JoinformRun, CtrlBreakAfterTheLastEnterComesOnlyOnceTheFileIsWritten)
+{
+    const e2e::RunResult run = run_joinform(empty_form + empty_essay + "{Ctrl-Break}");
+    EXPECT_EQ(run.exit_code, 255) << run.err;
+    EXPECT_EQ(run.file("zuzad!.app"), application_file({}));
+}
+
 }  // namespace

@@ -49,7 +49,8 @@ Trace poll(bool fast_forward, bool with_keys)
     trace = &result;
     sim::Machine m;
     m.set_fast_forward(fast_forward);
-    if (with_keys) m.keyboard().set_script({{0x1E61, false, sim::from_seconds(0.0301)}});
+    if (with_keys)
+        m.keyboard().set_script({{0x1E61, sim::KeyAction::entry, sim::from_seconds(0.0301)}});
     std::vector<sim::PortAccess> log;
     m.set_port_log(&log);
     dos_set_vector(0x1C, handler_vector(busy_tick));

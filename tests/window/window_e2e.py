@@ -271,6 +271,11 @@ def case_idledrift_key(args, xvfb, folder):
         time.sleep(2)
         check(run.alive(), "idledrift ended by itself")
         check(run.title() == "idledrift", "the title is %r while it runs" % run.title())
+        run.keys("Pause")
+        wait_for(lambda: run.title() == "idledrift - paused", 5, "\"paused\" in the title")
+        run.keys("a")  # ends the hold, and only that
+        wait_for(lambda: run.title() == "idledrift", 5, "the title without \"paused\"")
+        check(run.alive(), "the key after Pause ended the run")
         run.keys("x")
         time.sleep(1.5)
         check(run.alive(), "the final screen did not stay on show")
