@@ -51,6 +51,9 @@ CASES = {
     # Ctrl-Break while a field waits for a key: exit code 255, no file.
     "joinform_ctrl_break": dict(program="joinform", keys="ab{wait 0.5}{Ctrl-Break}",
                                 exit_code=255),
+    # A script's Ctrl-Break comes once every key before it was taken: the file is written first.
+    "joinform_break_after_keys": dict(program="joinform", keys="{Enter*15}{Ctrl-Break}",
+                                      exit_code=255, written=["zuzad!.app"]),
     # The snow runs until a key is waiting.
     "idledrift_key": dict(program="idledrift", keys="{wait 2}x"),
 }
@@ -148,6 +151,9 @@ def compare(case, sim, dosbox):
     if sim_out != box_out:
         problems.append(f"standard output differs:\n  simulated PC {sim_out!r}\n"
                         f"  DOSBox       {box_out!r}")
+    for name in case.get("written", []):
+        if name not in sim_files:
+            problems.append(f"the simulated PC wrote no {name}")
     for name in sorted(set(sim_files) | set(box_files)):
         a, b = sim_files.get(name), box_files.get(name)
         if a != b:

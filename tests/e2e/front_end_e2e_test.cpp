@@ -84,6 +84,15 @@ TEST(FrontEnd, EndsARunWithNoKeyTheProgramCanSeeAtOnce)
     }
 }
 
+TEST(FrontEnd, RunsAProgramThatOnlyPollsOnToItsLastCapture)
+{
+    const e2e::RunResult run = run_program("idledrift", {"--headless", "--capture", "2=snow.png"});
+    EXPECT_EQ(run.exit_code, 124) << run.err;
+    EXPECT_NE(run.err.find("waited for a key at 2.0"), std::string::npos)
+        << "the capture at 2 s is the snow, not the screen after the run: " << run.err;
+    EXPECT_TRUE(run.has_file("snow.png"));
+}
+
 TEST(FrontEnd, EndsARunAtItsTimeLimit)
 {
     const e2e::RunResult run =
