@@ -151,17 +151,19 @@ SoftwareScaler::SoftwareScaler(Size frame, Size picture, Scaling scaling)
 {
     plain_columns_ = std::all_of(columns_.begin(), columns_.end(),
                                  [](const AxisStep& step) { return step.weight == 0; });
-    for (std::vector<std::uint32_t>& row : made_)
+    for (std::vector<std::uint32_t>& row : spare_)
         row.resize(static_cast<std::size_t>(std::max(0, picture.width)));
 }
 
-const std::uint32_t* SoftwareScaler::scaled_row(const std::uint32_t* frame, int row)
+const std::uint32_t* SoftwareScaler::scaled_row(const std::uint32_t* frame, int row,
+                                                std::uint32_t* into)
 {
     // Rows come in order and a blend takes two neighbours: one slot for odd, one for even.
     const int slot = row & 1;
-    std::uint32_t* out = made_[slot].data();
-    if (made_row_[slot] == row) return out;
+    if (made_row_[slot] == row) return made_at_[slot];
     made_row_[slot] = row;
+    made_at_[slot] = into;
+    std::uint32_t* out = into;
     const std::uint32_t* source = frame + static_cast<std::ptrdiff_t>(row) * frame_.width;
     const auto width = static_cast<std::size_t>(picture_.width);
     if (plain_columns_ && picture_.width == frame_.width) {
@@ -183,7 +185,7 @@ const std::uint32_t* SoftwareScaler::scaled_row(const std::uint32_t* frame, int 
 std::vector<Rect> SoftwareScaler::draw(const std::uint32_t* frame, const std::uint8_t* changed,
                                        std::uint32_t* dst, int dst_pitch)
 {
-    made_row_[0] = made_row_[1] = -1;  // the frame is new
+    made_row_[0] = made_row_[1] = -1;  // the frame is new, and so may be dst
     std::vector<Rect> bands;
     const auto width = static_cast<std::size_t>(picture_.width);
     for (int y = 0; y < picture_.height; ++y) {
@@ -192,11 +194,14 @@ std::vector<Rect> SoftwareScaler::draw(const std::uint32_t* frame, const std::ui
                          (step.weight != 0 && changed[step.second] != 0);
         if (!due) continue;
         std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dst_pitch;
-        const std::uint32_t* upper = scaled_row(frame, step.first);
         if (step.weight == 0) {
-            std::memcpy(out, upper, width * sizeof *out);
+            // Made straight into the picture the first time, copied from there after.
+            const std::uint32_t* made = scaled_row(frame, step.first, out);
+            if (made != out) std::memcpy(out, made, width * sizeof *out);
         } else {
-            const std::uint32_t* lower = scaled_row(frame, step.second);
+            const auto spare = [&](int row) { return spare_[row & 1].data(); };
+            const std::uint32_t* upper = scaled_row(frame, step.first, spare(step.first));
+            const std::uint32_t* lower = scaled_row(frame, step.second, spare(step.second));
             blend_rows(reinterpret_cast<const std::uint8_t*>(upper),
                        reinterpret_cast<const std::uint8_t*>(lower),
                        reinterpret_cast<std::uint8_t*>(out), width * sizeof *out, step.weight);

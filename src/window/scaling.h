@@ -66,7 +66,8 @@ public:
                            std::uint32_t* dst, int dst_pitch);
 
 private:
-    const std::uint32_t* scaled_row(const std::uint32_t* frame, int row);
+    // Source row `row` scaled across: made into `into` unless it was made already this draw.
+    const std::uint32_t* scaled_row(const std::uint32_t* frame, int row, std::uint32_t* into);
 
     Size frame_;
     Size picture_;
@@ -74,9 +75,11 @@ private:
     std::vector<AxisStep> columns_;
     std::vector<AxisStep> rows_;
     bool plain_columns_ = false;  // no blends across: a lookup per pixel
-    // The last two source rows scaled across (a blend needs both neighbours).
-    std::vector<std::uint32_t> made_[2];
+    // The last two source rows scaled across (a blend needs both neighbours): where they were
+    // made, a picture row or one of the spare rows.
+    std::vector<std::uint32_t> spare_[2];
     int made_row_[2] = {-1, -1};
+    const std::uint32_t* made_at_[2] = {nullptr, nullptr};
 };
 
 }  // namespace host
