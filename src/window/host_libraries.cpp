@@ -1,12 +1,12 @@
 #include "window/host_libraries.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <alsa/asoundlib.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 namespace host {
@@ -17,6 +17,7 @@ constexpr int window_closed_exit_code = 255;
 // Xlib calls its handlers without a context of ours: what they need lives here.
 struct X11Watch {
     std::string program;
+    XID window = 0;  // 0: not known yet
     bool window_lost = false;
     XErrorHandler previous = nullptr;
 };
@@ -33,7 +34,8 @@ void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
 int on_x11_error(Display* display, XErrorEvent* error)
 {
     X11Watch& watch = x11_watch();
-    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (gone && watch.window != 0 && error->resourceid == watch.window) {
         watch.window_lost = true;
         return 0;
     }
@@ -79,6 +81,14 @@ void quiet_host_libraries(const std::string& program)
     watch.program = program;
     watch.previous = XSetErrorHandler(on_x11_error);
     XSetIOErrorHandler(on_x11_connection_lost);
+}
+
+void watch_x11_window(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+        x11_watch().window = info.info.x11.window;
 }
 
 bool x11_window_lost()

@@ -2,6 +2,8 @@
 // ours or instead of them, in words a user cannot act on. What matters, the window says itself.
 #pragma once
 
+#include <SDL2/SDL.h>
+
 #include <string>
 
 namespace host {
@@ -13,6 +15,8 @@ namespace host {
 // to the X server ends the run as a close would, with exit code 255 and one line of our own.
 // (SDL puts back the X error handler it found when it quits: it must be ours by then.)
 void quiet_host_libraries(const std::string& program);
+// The window whose loss counts (X errors about other resources are not ours to judge).
+void watch_x11_window(SDL_Window* window);
 // Whether an X request found the window gone.
 bool x11_window_lost();
 

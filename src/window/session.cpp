@@ -48,6 +48,7 @@ std::unique_ptr<WindowSession> WindowSession::open(const WindowOptions& options,
 {
     auto display = WindowDisplay::open(options, error);
     if (!display) return nullptr;
+    watch_x11_window(display->window());
     SDL_StartTextInput();
     auto audio = AudioOutput::open(options.volume);
     if (!audio)
