@@ -13,9 +13,9 @@
 #include "host/key_script.h"
 #include "host/run_watch.h"
 #include "host/text_dump.h"
+#include "host/window_module.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
-#include "window/window.h"
 
 namespace host {
 
@@ -58,9 +58,9 @@ private:
     int run_front_end(sim::Machine& machine, RunWatch& watch) const
     {
         if (!options_.headless) {
-            return run_windowed(machine, program_.main,
-                                {std::string(program_.name), options_.scale, options_.fullscreen},
-                                watch);
+            return run_in_window_module(
+                machine, program_.main,
+                {std::string(program_.name), options_.scale, options_.fullscreen}, watch);
         }
         HeadlessFrontEnd front_end(watch);
         front_end.start(machine);
