@@ -26,6 +26,9 @@ std::uint8_t port_in8(std::uint16_t port);
 void port_out8(std::uint16_t port, std::uint8_t value);
 // A 16-bit out writes the low byte to port and the high byte to port + 1.
 void port_out16(std::uint16_t port, std::uint16_t value);
+// Reads port until the bits in mask read as value, and returns the read that did: a poll loop,
+// `while ((port_in8(port) & mask) != value) {}`, that the machine may run faster than read by read.
+std::uint8_t port_wait8(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
 
 // --- far memory (segment:offset) -----------------------------------------------------------------
 std::uint8_t far_peek8(std::uint16_t segment, std::uint16_t offset);

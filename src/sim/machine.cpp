@@ -37,6 +37,13 @@ constexpr std::uint32_t bda_break_flag = 0x471;
 constexpr std::uint32_t ticks_per_day = 0x1800B0;
 constexpr std::uint32_t text_memory = 0xB8000;
 
+// How many reads, one a port access apart, take the clock from a read to at or past a moment
+// span after it: at least the one.
+picoseconds reads_to_reach(picoseconds span)
+{
+    return span <= port_access_cost ? 1 : (span + port_access_cost - 1) / port_access_cost;
+}
+
 class IdleFrontEnd : public FrontEnd {
 public:
     void on_frame(Machine&, const Frame*) override {}
@@ -431,6 +438,37 @@ std::uint8_t Machine::read_other_port(std::uint16_t port)
     end_status_reads();
     spend(port_access_cost);
     return value;
+}
+
+std::uint8_t Machine::wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value)
+{
+    if (port != input_status_1_port || port_log_ || !fast_forward_) {
+        std::uint8_t read;
+        do {
+            read = port_in(port);
+        } while ((read & mask) != value);
+        return read;
+    }
+    end_status_reads();
+    for (;;) {
+        const picoseconds at = clock_.now;
+        const std::uint8_t read = vga_->read_status_at(at);
+        if ((read & mask) == value) {
+            wait_until(at + port_access_cost);
+            return read;
+        }
+        // Every read before the first at or after the change reads the same: the next read that
+        // can differ is the first of them at or after it.
+        const picoseconds change = vga_->next_status_change(at);
+        const picoseconds next_read = at + reads_to_reach(change - at) * port_access_cost;
+        if (next_event_ <= next_read) {
+            // An event comes first: the read after it, as stepping makes it, with the event
+            // delivered on the way; its handler may move the clock and the beam.
+            wait_until(at + reads_to_reach(next_event_ - at) * port_access_cost);
+        } else {
+            clock_.now = next_read;
+        }
+    }
 }
 
 void Machine::port_out16(std::uint16_t port, std::uint16_t value)

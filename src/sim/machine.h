@@ -109,6 +109,10 @@ public:
         spend(port_access_cost);
     }
     void port_out16(std::uint16_t port, std::uint16_t value);
+    // Reads port until the bits in mask read as value; returns that read. The same reads at the
+    // same times as a loop of port_in, each spending its cost and delivering the events it
+    // crosses, but a poll of 3DAh jumps from read to read where the status can change.
+    std::uint8_t wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
     // Every port access from now on is appended to log (null: none).
     void set_port_log(std::vector<PortAccess>* log) { port_log_ = log; }
     // Whether a repeated read of 3DAh may jump ahead (see clock.h); on by default.

@@ -24,6 +24,10 @@ std::uint8_t port_in8(std::uint16_t port)
 {
     return machine().port_in(port);
 }
+std::uint8_t port_wait8(std::uint16_t port, std::uint8_t mask, std::uint8_t value)
+{
+    return machine().wait_port(port, mask, value);
+}
 void port_out8(std::uint16_t port, std::uint8_t value)
 {
     machine().port_out(port, value);
