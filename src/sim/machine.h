@@ -195,8 +195,11 @@ private:
         if (decoder_[port] != Device::vga) return write_other_device(port, value);
         vga_->Vga::write_port(port, value);
         // Only the data ports of the miscellaneous output, sequencer and CRTC reach registers
-        // that shape the beam's timing.
-        if (port == 0x3C2 || port == 0x3C5 || port == 0x3D5) reschedule_retrace();
+        // that shape the beam's timing, and most of their writes (the map mask above all) leave
+        // it as it was: the schedule stands until the VGA has derived its timing anew.
+        if ((port == 0x3C2 || port == 0x3C5 || port == 0x3D5) &&
+            vga_->retimings() != retrace_timing_) [[unlikely]]
+            reschedule_retrace();
     }
     void write_other_device(std::uint16_t port, std::uint8_t value);
     void log_access(const PortAccess& access);  // out of line: keeps the hot paths lean
