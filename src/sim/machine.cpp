@@ -460,10 +460,10 @@ std::uint8_t Machine::wait_port(std::uint16_t port, std::uint8_t mask, std::uint
         // Every read before the first at or after the change reads the same: the next read that
         // can differ is the first of them at or after it. A wait for the retrace alone passes
         // over the display-enable edges of every line.
-        const bool retrace_start_only = (mask & ~status_vertical_retrace) == 0 &&
-                                        (read & status_vertical_retrace) == 0;
-        const picoseconds change = retrace_start_only ? vga_->next_retrace_start(at)
-                                                      : vga_->next_status_change(at);
+        const bool retrace_start_only =
+            (mask & ~status_vertical_retrace) == 0 && (read & status_vertical_retrace) == 0;
+        const picoseconds change =
+            retrace_start_only ? vga_->next_retrace_start(at) : vga_->next_status_change(at);
         const picoseconds next_read = at + reads_to_reach(change - at) * port_access_cost;
         if (next_event_ <= next_read) {
             // An event comes first: the read after it, as stepping makes it, with the event

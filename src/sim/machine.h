@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/pc.h"
+#include "pc/pc_types.h"
 #include "pc/vga_registers.h"
 #include "sim/clock.h"
 #include "sim/front_end.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/pc.h"
+#include "pc/pc_types.h"
 #include "sim/vga.h"
 
 namespace sim {
