@@ -401,7 +401,9 @@ void Machine::bios_keyboard_interrupt()
 void Machine::decode_ports()
 {
     decoder_.assign(0x10000, Device::none);
-    for (std::uint32_t port = 0; port < decoder_.size(); ++port) {
+    // The PC's devices all answer below 400h (the first ten address lines).
+    constexpr std::uint32_t device_ports = 0x400;
+    for (std::uint32_t port = 0; port < device_ports; ++port) {
         const auto p = static_cast<std::uint16_t>(port);
         if (Vga::owns_port(p)) decoder_[port] = Device::vga;
         if (adlib() && AdlibCard::owns_port(p)) decoder_[port] = Device::adlib;

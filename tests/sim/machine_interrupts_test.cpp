@@ -159,6 +159,11 @@ TEST(Bus, PortsCostTheirTimeAndNobodyAnswersWithoutACard)
     EXPECT_EQ(with_card.vga().sequencer(2), 0x0F);
     EXPECT_NE(port_in8(0x388), 0xFF);
     with_card.set_port_log(nullptr);
+    // Every address line counts: the devices' ports 400h higher reach nobody.
+    port_out16(0x7C4, 0x0102);
+    EXPECT_EQ(with_card.vga().sequencer(2), 0x0F);
+    EXPECT_EQ(port_in8(0x7DA), 0xFF);
+    EXPECT_EQ(port_in8(0x788), 0xFF);
 
     sim::Machine without({false});
     EXPECT_EQ(without.adlib(), nullptr);
