@@ -1,5 +1,6 @@
 #include "host/wav_file.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace host {
@@ -56,7 +57,19 @@ void WavFile::take_samples(const std::int16_t* mono, std::size_t count)
     if (finished_) return;
     const auto room = static_cast<std::size_t>(most_samples - samples_);
     if (count > room) count = room;
-    for (std::size_t i = 0; i < count; ++i) put16(file_, static_cast<std::uint16_t>(mono[i]));
+    // Little-endian bytes, a block to a write: the stream's call per sample costs more than
+    // the rest of the recording.
+    constexpr std::size_t block = 2048;
+    char bytes[2 * block];
+    for (std::size_t done = 0; done < count; done += block) {
+        const std::size_t n = std::min(block, count - done);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto v = static_cast<std::uint16_t>(mono[done + i]);
+            bytes[2 * i] = static_cast<char>(v & 0xFF);
+            bytes[2 * i + 1] = static_cast<char>(v >> 8);
+        }
+        file_.write(bytes, static_cast<std::streamsize>(2 * n));
+    }
     samples_ += static_cast<std::int64_t>(count);
 }
 
