@@ -188,10 +188,12 @@ std::string usage(std::string_view program)
     text +=
         "\nKey scripts: printable characters type themselves; {Enter} {Backspace} {Esc} {Tab}\n"
         "{Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F12};\n"
-        "{#N} the key with character code N; {Ctrl-Break}; {Enter*7} repeats;\n"
+        "{#N} the key with character code N; {Ctrl-Break}, once every key before it\n"
+        "was read; {Pause}, which holds the program until the next key; {Enter*7} repeats;\n"
         "{wait S} holds the next key until S seconds after the key before it was read;\n"
         "{{ and }} are braces.\n\n"
-        "In the window: Alt+Enter switches full screen; Ctrl+F12 saves the picture on show\n"
+        "In the window: Pause holds the program until the next key, Ctrl+Pause is\n"
+        "Ctrl-Break; Alt+Enter switches full screen; Ctrl+F12 saves the picture on show\n"
         "as " +
         std::string(program) +
         "-001.png, -002.png, ... in the current folder; after the\n"

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/us_keyboard.h"
+#include "host/utf8.h"
 
 namespace host {
 
@@ -28,22 +30,6 @@ constexpr std::array<NamedKey, 26> named_keys = {{
     {"F12", 0x8600},
 }};
 
-// Scan codes of the US layout for 20h-7Eh, shifted or not.
-constexpr std::uint8_t us_scan_codes[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  //  !"#$%&'()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0-9:;<=>?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @A-O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P-Z[\]^_
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `a-o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,  // p-z{|}~
-};
-
 std::uint16_t key_word(std::uint8_t scan, std::uint8_t character)
 {
     return static_cast<std::uint16_t>(scan << 8 | character);
@@ -53,7 +39,7 @@ std::uint16_t key_word(std::uint8_t scan, std::uint8_t character)
 // codes, Alt and the keypad for the rest (scan code 0).
 std::uint16_t key_for_code(std::uint8_t n)
 {
-    if (n >= 0x20 && n <= 0x7E) return key_word(us_scan_codes[n - 0x20], n);
+    if (const std::uint8_t scan = us_scan_code_of(n)) return key_word(scan, n);
     switch (n) {
         case 0x00:
             return 0x0300;  // Ctrl-2
@@ -78,7 +64,7 @@ std::uint16_t key_for_code(std::uint8_t n)
         default:
             break;
     }
-    if (n < 0x1B) return key_word(us_scan_codes['a' + n - 1 - 0x20], n);  // Ctrl and a letter
+    if (n < 0x1B) return key_word(us_scan_code_of(U'a' + n - 1), n);  // Ctrl and a letter
     return n;
 }
 
@@ -91,21 +77,6 @@ bool same_name(std::string_view a, std::string_view b)
             return false;
     }
     return true;
-}
-
-// Decodes one UTF-8 character at text[i]; 0 bytes used means it is not one.
-std::size_t decode_utf8(std::string_view text, std::size_t i, char32_t& c)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    c = lead & (0x3F >> (length - 1));
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    return length;
 }
 
 class Parser {
@@ -124,10 +95,10 @@ private:
         if (!result_.error) result_.error = KeyScriptError{at + 1, std::move(message)};
     }
 
-    void add(std::uint16_t word, bool ctrl_break = false, long times = 1)
+    void add(std::uint16_t word, sim::KeyAction action = sim::KeyAction::entry, long times = 1)
     {
         for (long k = 0; k < times; ++k) {
-            result_.keys.push_back({word, ctrl_break, wait_});
+            result_.keys.push_back({word, action, wait_});
             wait_ = 0;
         }
     }
@@ -160,16 +131,13 @@ private:
             ++i_;
             return;
         }
-        char32_t c = 0;
-        const std::size_t length = byte >= 0x80 ? decode_utf8(text_, i_, c) : 0;
-        const auto code = length ? unicode_to_cp437(c) : std::nullopt;
-        if (!code) {
-            fail(i_, byte < 0x80 ? "a control character (name the key, as {Enter})"
-                                 : "a character that code page 437 does not have");
-            return;
-        }
+        if (byte < 0x80) return fail(i_, "a control character (name the key, as {Enter})");
+        const auto c = decode_utf8_at(text_, i_);
+        if (!c) return fail(i_, "invalid UTF-8");
+        const auto code = unicode_to_cp437(c->code);
+        if (!code) return fail(i_, "a character that code page 437 does not have");
         add(*code);  // Alt and the keypad: scan code 0
-        i_ += length;
+        i_ += c->length;
     }
 
     void braced()
@@ -191,11 +159,12 @@ private:
             long code = 0;
             if (!number(name.substr(1), code, 0, 255))
                 return fail(at, "{#N} takes a character code from 0 to 255");
-            return add(key_for_code(static_cast<std::uint8_t>(code)), false, times);
+            return add(key_for_code(static_cast<std::uint8_t>(code)), sim::KeyAction::entry, times);
         }
-        if (same_name(name, "Ctrl-Break")) return add(0, true, times);
+        if (same_name(name, "Ctrl-Break")) return add(0, sim::KeyAction::ctrl_break, times);
+        if (same_name(name, "Pause")) return add(0, sim::KeyAction::pause, times);
         for (const NamedKey& key : named_keys) {
-            if (same_name(name, key.name)) return add(key.word, false, times);
+            if (same_name(name, key.name)) return add(key.word, sim::KeyAction::entry, times);
         }
         fail(at, "no key is called {" + std::string(name) + "}");
     }

@@ -3,9 +3,10 @@
 // Printable characters type themselves (US layout; other characters of code page 437, written
 // in UTF-8, arrive as with Alt and the keypad); {Enter}, {Backspace}, {Esc}, {Tab}, {Up},
 // {Down}, {Left}, {Right}, {Home}, {End}, {PgUp}, {PgDn}, {Ins}, {Del}, {F1}-{F12} are those
-// keys; {#N} is the key with character code N (0-255); {Ctrl-Break}; {Name*N} repeats a key N
-// times; {wait S} holds the next key until S simulated seconds after the program took the key
-// before it; {{ and }} are braces. Names are case-blind.
+// keys; {#N} is the key with character code N (0-255); {Ctrl-Break} (pressed once the program
+// has taken every key before it); {Pause} (holds the program until the next key, which it
+// swallows); {Name*N} repeats a key N times; {wait S} holds the next key until S simulated seconds
+// after the program took the key before it; {{ and }} are braces. Names are case-blind.
 #pragma once
 
 #include <cstddef>

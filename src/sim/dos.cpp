@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -48,11 +49,50 @@ bool same_name(std::string_view a, std::string_view b)
     return true;
 }
 
+// What stops a create before any open: DOS has no links, FIFOs, sockets or devices, so any of
+// them is refused like a folder, never followed or opened; and the read-only attribute (no
+// write permission bits: root may write anything, DOS's attribute stops everyone).
+bool in_the_way(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return false;
+    return !S_ISREG(status.st_mode) || (status.st_mode & 0222) == 0;
+}
+
+struct OpenedFile {
+    int fd;
+    std::uint16_t error;  // the DOS error code; 0: fd is open
+};
+
+// The host file of a create, emptied, and only ever a plain file. No-follow and non-blocking:
+// a link or a FIFO put there since the check is never written through or waited on.
+OpenedFile open_plain_file(const std::filesystem::path& path)
+{
+    if (in_the_way(path)) return {-1, dos_error::access_denied};
+    const int fd =
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+        const int host_error = errno;
+        if (in_the_way(path)) return {-1, dos_error::access_denied};
+        return {-1, dos_failure(DosCall::create, host_error).code};
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return {-1, dos_error::access_denied};
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return {fd, 0};
+}
+
 }  // namespace
 
 Dos::Dos(std::filesystem::path directory) : directory_(std::move(directory))
 {
     files_.fill(-1);
+    // A file-size limit (ulimit -f) is a full disk to the program, not the end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 Dos::~Dos()
@@ -82,16 +122,9 @@ dos_result Dos::create(const char* name)
     while (handle < handle_count && files_[handle] >= 0) ++handle;
     if (handle == handle_count) return failed(dos_error::too_many_open_files);
 
-    const std::filesystem::path path = host_path(bare);
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        // Root may write anything; DOS's read-only attribute stops everyone.
-        if (S_ISDIR(status.st_mode) || (status.st_mode & 0222) == 0)
-            return failed(dos_error::access_denied);
-    }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return failed(dos_failure(DosCall::create, errno).code);
-    files_[handle] = fd;
+    const OpenedFile opened = open_plain_file(host_path(bare));
+    if (opened.error != 0) return failed(opened.error);
+    files_[handle] = opened.fd;
     return done(handle);
 }
 

@@ -1,16 +1,17 @@
 // Host errors as DOS reports them:
 //
-//   EACCES EPERM EISDIR ETXTBSY          5  access denied (also: a folder in the way, and a
-//                                           host file without write permission bits: the
-//                                           read-only attribute, checked before opening)
+//   EACCES EPERM EISDIR ETXTBSY          5  access denied (also, checked before opening: a
+//                                           folder, link, FIFO, socket or device in the way,
+//                                           and a host file without write permission bits:
+//                                           the read-only attribute)
 //   ENOENT ENOTDIR ENAMETOOLONG ELOOP    3  path not found
 //   EMFILE ENFILE                        4  too many open files
 //   EBADF                                6  invalid handle
 //   ENOMEM                               8  insufficient memory
-//   ENOSPC EDQUOT EFBIG                  a full disk: a write writes fewer bytes (or none) and
-//                                           reports no error; a create or close that cannot
-//                                           report so gives 5 (directory full) or 29 (write
-//                                           fault)
+//   ENOSPC EDQUOT EFBIG                  a full disk (EFBIG: a file-size limit): a write
+//                                           writes fewer bytes (or none) and reports no
+//                                           error; a create or close that cannot report so
+//                                           gives 5 (directory full) or 29 (write fault)
 //   EROFS                               19  write-protected disk
 //   EIO ENODEV ENXIO                    21  drive not ready
 //   anything else                       31  general failure

@@ -41,8 +41,21 @@ void Keyboard::set_script(KeyScript script)
     script_ = std::move(script);
     taken_at_.assign(script_.size(), not_taken);
     next_ = 0;
-    latched_ = -1;
-    if (script_listener_) script_listener_();
+    latched_ = false;
+    schedule_changed();
+}
+
+void Keyboard::type(std::uint16_t word, KeyAction action)
+{
+    if (live_.size() >= most_typed_ahead) return;
+    live_.push_back({word, action, 0});
+    schedule_changed();
+}
+
+void Keyboard::set_holding(bool on)
+{
+    holding_ = on;
+    schedule_changed();
 }
 
 std::uint16_t Keyboard::head() const
@@ -92,12 +105,21 @@ void Keyboard::note_taken(picoseconds now)
 
 void Keyboard::store(std::uint16_t word)
 {
-    const int key = std::exchange(latched_, -1);
+    const int key = latched_index_;
+    latched_ = false;
+    latched_index_ = -1;
     if (!has_room()) return;
     const std::uint16_t slot = tail();
     memory_.write16(bios_data + slot, word);
     slot_key_[slot_index(slot)] = key;
     memory_.write16(bda_tail, after(slot));
+}
+
+void Keyboard::discard(picoseconds now)
+{
+    if (latched_index_ >= 0) taken_at_[static_cast<std::size_t>(latched_index_)] = now;
+    latched_ = false;
+    latched_index_ = -1;
 }
 
 void Keyboard::empty_buffer(picoseconds now)
@@ -109,33 +131,60 @@ void Keyboard::empty_buffer(picoseconds now)
     }
 }
 
+bool Keyboard::can_press(const ScriptedKey& key, bool from_script) const
+{
+    if (holding_) return true;
+    switch (key.action) {
+        case KeyAction::entry:
+            return has_room();
+        case KeyAction::ctrl_break:
+            // A script's Ctrl-Break would throw away the keys before it that are still in the
+            // buffer; a live one comes when the user presses it.
+            return !from_script || !key_waiting();
+        case KeyAction::pause:
+            return true;
+    }
+    return true;
+}
+
 picoseconds Keyboard::next_press_time(picoseconds now) const
 {
-    if (next_ >= script_.size() || latched_ >= 0 || !has_room()) return never;
-    const picoseconds wait = script_[next_].wait;
-    if (wait == 0) return now;
+    if (latched_) return never;
+    if (next_ < script_.size()) return script_press_time(now);
+    if (live_.empty() || !can_press(live_.front(), false)) return never;
+    return now;
+}
+
+picoseconds Keyboard::script_press_time(picoseconds now) const
+{
+    const ScriptedKey& key = script_[next_];
+    if (!can_press(key, true)) return never;
+    if (key.wait == 0) return now;
     picoseconds from = 0;
     if (next_ > 0) {
         from = taken_at_[next_ - 1];
         if (from == not_taken) return never;
     }
-    return std::max(from + wait, now);
+    return std::max(from + key.wait, now);
 }
 
 void Keyboard::press()
 {
-    latched_ = static_cast<int>(next_++);
-}
-
-ScriptedKey Keyboard::read_latch()
-{
-    // The index stays latched until store() puts the key, or its zero word, into a slot.
-    return script_[static_cast<std::size_t>(latched_)];
+    latched_ = true;
+    if (next_ < script_.size()) {
+        latched_index_ = static_cast<int>(next_);
+        latched_key_ = script_[next_++];
+    } else {
+        latched_index_ = -1;
+        latched_key_ = live_.front();
+        live_.pop_front();
+    }
 }
 
 bool Keyboard::waiting_in_vain() const
 {
-    return program_waiting_ && !key_waiting() && script_done();
+    if (!script_done() || !live_.empty()) return false;
+    return holding_ || (program_waiting_ && !key_waiting());
 }
 
 }  // namespace sim

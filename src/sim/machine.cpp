@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "sim/adlib.h"
 #include "sim/dos.h"
 #include "sim/keyboard.h"
 #include "sim/memory.h"
+#include "sim/system_bios.h"
 #include "sim/timer.h"
 #include "sim/vga.h"
 #include "sim/video_bios.h"
@@ -16,26 +18,12 @@ namespace sim {
 
 namespace {
 
-// The BIOS's own service routines: an IRET for every vector, and the two hardware interrupts
-// that the machine serves itself (at the addresses of the original PC BIOS).
-constexpr far_ptr bios_iret{0xF000, 0xFF53};
-constexpr far_ptr bios_timer{0xF000, 0xFEA5};
-constexpr far_ptr bios_keyboard{0xF000, 0xE987};
-constexpr std::uint8_t iret_opcode = 0xCF;
 // Program handlers get addresses of their own, one 16-byte slot each.
 constexpr std::uint16_t handler_segment = 0x2000;
 constexpr std::uint16_t handler_slot = 16;
 
 constexpr std::uint8_t timer_irq_vector = 0x08;
 constexpr std::uint8_t keyboard_irq_vector = 0x09;
-constexpr std::uint8_t break_vector = 0x1B;
-constexpr std::uint8_t user_tick_vector = 0x1C;
-
-constexpr std::uint32_t bda_tick_count = 0x46C;
-constexpr std::uint32_t bda_midnight = 0x470;
-constexpr std::uint32_t bda_break_flag = 0x471;
-constexpr std::uint32_t ticks_per_day = 0x1800B0;
-constexpr std::uint32_t text_memory = 0xB8000;
 
 // How many reads, one a port access apart, take the clock from a read to at or past a moment
 // span after it: at least the one.
@@ -53,14 +41,20 @@ IdleFrontEnd idle_front_end;
 }  // namespace
 
 struct Machine::Devices {
-    explicit Devices(Clock& clock, const MachineConfig& config)
-        : vga(clock), memory(vga), video_bios(vga, memory), keyboard(memory), dos(config.directory)
+    Devices(Machine& machine, Clock& clock, const MachineConfig& config)
+        : vga(clock),
+          memory(vga),
+          video_bios(vga, memory),
+          system_bios(machine),
+          keyboard(memory),
+          dos(config.directory)
     {
         if (config.sound_card) adlib = std::make_unique<AdlibCard>(clock);
     }
     Vga vga;
     Memory memory;
     VideoBios video_bios;
+    SystemBios system_bios;
     Keyboard keyboard;
     Timer timer;
     Dos dos;
@@ -68,7 +62,7 @@ struct Machine::Devices {
 };
 
 Machine::Machine(MachineConfig config)
-    : devices_(std::make_unique<Devices>(clock_, config)),
+    : devices_(std::make_unique<Devices>(*this, clock_, config)),
       vga_(&devices_->vga),
       memory_(&devices_->memory),
       previous_(current_),
@@ -76,7 +70,11 @@ Machine::Machine(MachineConfig config)
 {
     current_ = this;
     decode_ports();
-    power_on(config.command);
+    vga().on_timing_change([this] { reschedule_retrace(); });
+    keyboard().on_schedule_change([this] { refresh_next_event(); });
+    system_bios().power_on(config.command);
+    schedule_retrace_after(clock_.now);
+    refresh_next_event();
 }
 
 Machine::~Machine()
@@ -94,6 +92,14 @@ VideoBios& Machine::video_bios()
 {
     return devices_->video_bios;
 }
+SystemBios& Machine::system_bios()
+{
+    return devices_->system_bios;
+}
+bool Machine::paused() const
+{
+    return devices_->system_bios.paused();
+}
 Keyboard& Machine::keyboard()
 {
     return devices_->keyboard;
@@ -109,36 +115,6 @@ Dos& Machine::dos()
 AdlibCard* Machine::adlib()
 {
     return devices_->adlib.get();
-}
-
-// --- power-on ------------------------------------------------------------------------------
-
-void Machine::power_on(const std::string& command)
-{
-    install_vectors();
-    keyboard().power_on();
-    keyboard().on_script_change([this] { refresh_next_event(); });
-    video_bios().set_mode(0x03);
-    const std::string prompt = "C:\\>" + command.substr(0, 76);
-    for (std::size_t i = 0; i < prompt.size(); ++i) {
-        memory().write8(text_memory + 2 * static_cast<std::uint32_t>(i),
-                        static_cast<std::uint8_t>(prompt[i]));
-        memory().write8(text_memory + 2 * static_cast<std::uint32_t>(i) + 1, 0x07);
-    }
-    video_bios().set_cursor(1, 0);
-    memory().write8(text_memory + 2 * 80 + 1, 0x07);
-    schedule_retrace_after(clock_.now);
-    refresh_next_event();
-}
-
-void Machine::install_vectors()
-{
-    for (const far_ptr routine : {bios_iret, bios_timer, bios_keyboard}) {
-        memory().load(Memory::linear(routine), &iret_opcode, 1);
-    }
-    for (int n = 0; n < 256; ++n) set_vector(static_cast<std::uint8_t>(n), bios_iret);
-    set_vector(timer_irq_vector, bios_timer);
-    set_vector(keyboard_irq_vector, bios_keyboard);
 }
 
 // --- the run -------------------------------------------------------------------------------
@@ -239,6 +215,22 @@ void Machine::wait_for_event()
 {
     refresh_next_event();
     if (next_event_ != never) take_next_event();
+}
+
+void Machine::wait_outside_handler(const std::function<bool()>& done)
+{
+    struct Outside {
+        Machine& machine;
+        int depth;
+        bool flag;
+        ~Outside()
+        {
+            machine.handler_depth_ = depth;
+            machine.interrupts_enabled_ = flag;
+        }
+    } outside{*this, std::exchange(handler_depth_, 0), interrupts_enabled_};
+    set_interrupts_enabled(true);
+    while (!done()) wait_for_event();
 }
 
 void Machine::on_tick()
@@ -354,46 +346,19 @@ void Machine::call_interrupt(std::uint8_t number)
         Entered entered{*this, interrupts_enabled_};
         interrupts_enabled_ = false;
         ++handler_depth_;
-        run_bios_handler(address);
+        run_handler(address);
     }
     take_pending();
 }
 
-void Machine::run_bios_handler(std::uint32_t address)
+void Machine::run_handler(std::uint32_t address)
 {
-    if (address == Memory::linear(bios_timer)) return bios_timer_interrupt();
-    if (address == Memory::linear(bios_keyboard)) return bios_keyboard_interrupt();
+    if (system_bios().serve(address)) return;
     if (ended_) return;  // the program's code is gone
     for (const ProgramHandler& known : program_handlers_) {
         if (known.address == address) return known.handler();
     }
     // Anything else is taken for an IRET.
-}
-
-void Machine::bios_timer_interrupt()
-{
-    std::uint32_t count =
-        memory().read16(bda_tick_count) | std::uint32_t{memory().read16(bda_tick_count + 2)} << 16;
-    if (++count >= ticks_per_day) {
-        count = 0;
-        memory().write8(bda_midnight, 1);
-    }
-    memory().write16(bda_tick_count, static_cast<std::uint16_t>(count));
-    memory().write16(bda_tick_count + 2, static_cast<std::uint16_t>(count >> 16));
-    call_interrupt(user_tick_vector);
-}
-
-void Machine::bios_keyboard_interrupt()
-{
-    Keyboard& keys = keyboard();
-    if (!keys.irq_pending()) return;
-    const ScriptedKey key = keys.read_latch();
-    if (key.ctrl_break) {
-        keys.empty_buffer(clock_.now);
-        memory().write8(bda_break_flag, 0x80);
-        call_interrupt(break_vector);
-    }
-    keys.store(key.ctrl_break ? 0 : key.word);
 }
 
 // --- the bus -------------------------------------------------------------------------------
@@ -486,67 +451,6 @@ void Machine::port_out16(std::uint16_t port, std::uint16_t value)
     spend(port_access_cost);
     write_device(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
     spend(port_access_cost);
-}
-
-// --- BIOS services -------------------------------------------------------------------------
-
-void Machine::set_video_mode(std::uint8_t mode)
-{
-    video_bios().set_mode(mode);
-    reschedule_retrace();
-}
-
-std::uint16_t Machine::read_key()
-{
-    Keyboard& keys = keyboard();
-    refresh_next_event();
-    if (!standard_key_waiting()) {
-        // The BIOS waits with interrupts enabled, so that keys can arrive.
-        struct Waiting {
-            Machine& machine;
-            bool flag;
-            ~Waiting()
-            {
-                machine.keyboard().set_program_waiting(false);
-                machine.interrupts_enabled_ = flag;
-            }
-        } waiting{*this, interrupts_enabled_};
-        keys.set_program_waiting(true);
-        set_interrupts_enabled(true);
-        while (!standard_key_waiting()) wait_for_event();
-    }
-    const std::uint16_t word = keys.take(clock_.now);
-    refresh_next_event();
-    return word;
-}
-
-// Functions 00h and 01h know only the 84-key keyboard: they throw away the keys that only an
-// enhanced keyboard has (F11, F12 and their shifted forms, scan codes above 84h).
-bool Machine::standard_key_waiting()
-{
-    Keyboard& keys = keyboard();
-    const auto enhanced_only = [](std::uint16_t word) {
-        const int character = word & 0xFF;
-        return (word >> 8) > 0x84 && (character == 0 || character == 0xE0);
-    };
-    while (keys.key_waiting() && enhanced_only(keys.peek())) keys.take(clock_.now);
-    return keys.key_waiting();
-}
-
-bool Machine::key_waiting()
-{
-    refresh_next_event();
-    const bool waiting = standard_key_waiting();
-    spend(key_status_cost);
-    return waiting;
-}
-
-void Machine::bios_wait(std::uint32_t microseconds)
-{
-    const bool flag = interrupts_enabled_;
-    set_interrupts_enabled(true);
-    wait_until(clock_.now + picoseconds{microseconds} * ps_per_us);
-    interrupts_enabled_ = flag;
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace sim {
 
 class VideoBios;
+class SystemBios;
 class Memory;
 class Keyboard;
 class Timer;
@@ -70,6 +72,7 @@ public:
     picoseconds now() const { return clock_.now; }
     Vga& vga() { return *vga_; }
     VideoBios& video_bios();
+    SystemBios& system_bios();
     Memory& memory() { return *memory_; }
     Keyboard& keyboard();
     Timer& timer();
@@ -87,6 +90,12 @@ public:
     }
     // For blocking calls: moves the clock to the next event, whatever it is, and delivers it.
     void wait_for_event();
+    // For a handler that acknowledges its interrupt and waits with interrupts enabled (the
+    // BIOS holding the program for Pause): events, interrupts and frames go on as outside any
+    // handler until done() holds.
+    void wait_outside_handler(const std::function<bool()>& done);
+    // After a device changed when its next event falls.
+    void refresh_next_event();
 
     // Whether frames from the next one on are rendered (the VGA only scans out when asked).
     void set_rendering(bool on);
@@ -124,6 +133,8 @@ public:
     // The interrupt flag and the vector table.
     bool interrupts_enabled() const { return interrupts_enabled_; }
     void set_interrupts_enabled(bool on);
+    // Puts the flag back as a routine found it, taking nothing that is pending.
+    void restore_interrupt_flag(bool on) { interrupts_enabled_ = on; }
     far_ptr vector(std::uint8_t number) const;
     void set_vector(std::uint8_t number, far_ptr address);
     far_ptr handler_vector(interrupt_handler handler);
@@ -132,11 +143,8 @@ public:
     void call_interrupt(std::uint8_t number);
     bool in_interrupt_handler() const { return handler_depth_ > 0; }
 
-    // BIOS services that wait or move the beam's schedule.
-    void set_video_mode(std::uint8_t mode);
-    std::uint16_t read_key();  // int 16h AH = 00h
-    bool key_waiting();        // int 16h AH = 01h
-    void bios_wait(std::uint32_t microseconds);
+    // Whether the BIOS holds the program after Pause, until the next key.
+    bool paused() const;
 
 private:
     struct Devices;
@@ -146,11 +154,8 @@ private:
     };
 
     [[noreturn]] static void no_current_machine();
-    void power_on(const std::string& command);
-    void install_vectors();
     void take_next_event();
     void take_events_until(picoseconds time);
-    void refresh_next_event();
     void reschedule_retrace();
     void on_tick();
     void on_key_press();
@@ -158,10 +163,7 @@ private:
     void deliver_frame(bool rendered);
     void take_pending();
     bool can_interrupt() const { return interrupts_enabled_ && handler_depth_ == 0 && !ended_; }
-    void run_bios_handler(std::uint32_t address);
-    void bios_timer_interrupt();
-    void bios_keyboard_interrupt();
-    bool standard_key_waiting();
+    void run_handler(std::uint32_t address);
     std::uint8_t read_status()
     {
         const picoseconds at = clock_.now;
@@ -193,13 +195,7 @@ private:
     void write_device(std::uint16_t port, std::uint8_t value)
     {
         if (decoder_[port] != Device::vga) return write_other_device(port, value);
-        vga_->Vga::write_port(port, value);
-        // Only the data ports of the miscellaneous output, sequencer and CRTC reach registers
-        // that shape the beam's timing, and most of their writes (the map mask above all) leave
-        // it as it was: the schedule stands until the VGA has derived its timing anew.
-        if ((port == 0x3C2 || port == 0x3C5 || port == 0x3D5) &&
-            vga_->retimings() != retrace_timing_) [[unlikely]]
-            reschedule_retrace();
+        vga_->Vga::write_port(port, value);  // tells reschedule_retrace when the timing moves
     }
     void write_other_device(std::uint16_t port, std::uint8_t value);
     void log_access(const PortAccess& access);  // out of line: keeps the hot paths lean

@@ -4,6 +4,7 @@
 #include "sim/dos.h"
 #include "sim/machine.h"
 #include "sim/memory.h"
+#include "sim/system_bios.h"
 #include "sim/video_bios.h"
 
 namespace {
@@ -44,7 +45,7 @@ far_ptr handler_vector(interrupt_handler handler)
 
 void video_set_mode(std::uint8_t mode)
 {
-    called().set_video_mode(mode);
+    called().video_bios().set_mode(mode);
 }
 void video_set_cursor(std::uint8_t row, std::uint8_t column)
 {
@@ -65,16 +66,16 @@ far_ptr video_get_font(std::uint8_t which)
 
 std::uint16_t key_read()
 {
-    return called().read_key();
+    return called().system_bios().read_key();
 }
 bool key_waiting()
 {
-    return called().key_waiting();
+    return called().system_bios().key_waiting();
 }
 
 void bios_wait(std::uint32_t microseconds)
 {
-    called().bios_wait(microseconds);
+    called().system_bios().wait(microseconds);
 }
 
 dos_result dos_create(const char* name)

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "pc/vga_registers.h"
@@ -53,6 +55,11 @@ public:
     }
     // How many times the beam's timing has been derived anew (each may move every future line).
     std::uint64_t retimings() const { return retimings_; }
+    // Told after every such change, so that whoever schedules retraces can ask again.
+    void on_timing_change(std::function<void()> listener)
+    {
+        timing_listener_ = std::move(listener);
+    }
     // Brings the beam up to clock.now: latches, and scans out the lines it passed if rendering.
     // The VGA also does this itself before any change of its state.
     void catch_up()
@@ -216,6 +223,7 @@ private:
     picoseconds next_line_start_ = 0;
     picoseconds display_end_at_ = 0;  // when display enable ends on this line
     std::uint64_t retimings_ = 0;
+    std::function<void()> timing_listener_;
     int line_ = 0;                              // line of the frame the beam is on
     std::uint8_t line_status_ = 0;              // 3DAh bits that hold for the whole line
     bool status_changes_at_next_line_ = false;  // once display enable has ended on this line

@@ -17,6 +17,15 @@ constexpr std::int64_t dot_clock_28mhz = 28'322'000;
 constexpr int horizontal_total_extra = 5;  // CRTC 00h counts characters minus five
 constexpr int vertical_total_extra = 2;    // CRTC 06h counts lines minus two
 
+__extension__ typedef __int128 int128;
+
+// A line lasts span / clock_hz picoseconds (span: its dots times 10^12). Products of a span and
+// a line number pass 64 bits after some hundred hours.
+int128 line_span(picoseconds whole, std::int64_t remainder, std::int64_t clock_hz)
+{
+    return int128{whole} * clock_hz + remainder;
+}
+
 int ten_bits(std::uint8_t low, std::uint8_t overflow, int bit8, int bit9)
 {
     return low | (((overflow >> bit8) & 1) << 8) | (((overflow >> bit9) & 1) << 9);
@@ -64,19 +73,25 @@ void Vga::retime()
     display_end_at_ = line_start_ + t.display_end;
     ++retimings_;
     update_line_status();
+    if (timing_listener_) timing_listener_();
 }
 
 picoseconds Vga::line_time(std::int64_t k) const
 {
-    return anchor_ + k * timing_.line_whole + k * timing_.line_remainder / timing_.clock_hz;
+    return anchor_ +
+           static_cast<picoseconds>(
+               k * line_span(timing_.line_whole, timing_.line_remainder, timing_.clock_hz) /
+               timing_.clock_hz);
 }
 
+// The last k whose start is at or before t: k * span < (t - anchor + 1) * clock_hz, in one
+// division, so the cost is the same however long ago the anchor was.
 std::int64_t Vga::line_index_at(picoseconds t) const
 {
     if (t <= anchor_) return 0;
-    std::int64_t k = (t - anchor_) / (timing_.line_whole + 1);  // never past the answer
-    while (line_time(k + 1) <= t) ++k;
-    return k;
+    const int128 bound = int128{t - anchor_ + 1} * timing_.clock_hz - 1;
+    return static_cast<std::int64_t>(
+        bound / line_span(timing_.line_whole, timing_.line_remainder, timing_.clock_hz));
 }
 
 picoseconds Vga::next_retrace_start(picoseconds after) const
@@ -139,7 +154,7 @@ void Vga::skip_ahead(picoseconds now)
     latch_start_address();
     scanning_frame_ = false;
     line_number_ = k;
-    remainder_ = k * timing_.line_remainder % timing_.clock_hz;
+    remainder_ = static_cast<std::int64_t>(int128{k} * timing_.line_remainder % timing_.clock_hz);
     line_start_ = line_time(k);
     next_line_start_ = line_time(k + 1);
     display_end_at_ = line_start_ + timing_.display_end;

@@ -5,7 +5,6 @@
 #include "sim/adlib.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
-#include "sim/memory.h"
 #include "window/session.h"
 
 namespace host {
@@ -13,26 +12,6 @@ namespace {
 
 constexpr int window_closed_exit_code = 255;
 constexpr int no_display_exit_code = 2;
-// Keys typed faster than the program reads them wait here, up to this many.
-constexpr std::size_t most_typed_ahead = 64;
-
-constexpr std::uint32_t bda_break_flag = 0x471;
-constexpr std::uint8_t break_vector = 0x1B;
-
-// What the BIOS's keyboard interrupt does with a key: stores it, or for Ctrl+Break empties the
-// buffer, sets the break flag, calls interrupt 1Bh and stores a zero word.
-void press(sim::Machine& machine, const PcKey& key)
-{
-    sim::Keyboard& keyboard = machine.keyboard();
-    if (key.ctrl_break) {
-        keyboard.empty_buffer(machine.now());
-        machine.memory().write8(bda_break_flag, 0x80);
-        machine.call_interrupt(break_vector);
-        keyboard.store(0);
-        return;
-    }
-    keyboard.store(static_cast<std::uint16_t>(key.scan_code << 8 | key.character));
-}
 
 // Whether the program has set up any sound on the card: until then the card is silent, and
 // listening (synthesising its silence) would only cost time.
@@ -55,10 +34,9 @@ void WindowFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
         closed_ = true;
         machine.stop(window_closed_exit_code);
     }
-    for (const PcKey& key : input.keys) {
-        if (typed_.size() < most_typed_ahead) typed_.push_back(key);
-    }
-    type_keys(machine);
+    // Typed like any front end's keys: the BIOS makes the entries, Ctrl-Break and the pause.
+    for (const PcKey& key : input.keys)
+        machine.keyboard().type(sim::key_word(key.scan_code, key.character), key.action);
     session_.present(machine.now(), frame);
     watch_.on_frame(machine, frame);
     machine.set_rendering(session_.wants_frame_after(machine.now()) ||
@@ -82,20 +60,6 @@ void WindowFrontEnd::stop_listening()
 {
     if (listening_ != nullptr) listening_->detach(*session_.audio());
     listening_ = nullptr;
-}
-
-void WindowFrontEnd::type_keys(sim::Machine& machine)
-{
-    // A key waits while the buffer is full (rather than being lost), while interrupts are
-    // disabled (the keyboard's interrupt would wait too), and until a key script of the run
-    // has been typed.
-    sim::Keyboard& keyboard = machine.keyboard();
-    std::size_t typed = 0;
-    while (typed < typed_.size() && machine.interrupts_enabled() && keyboard.script_done() &&
-           (keyboard.has_room() || typed_[typed].ctrl_break)) {
-        press(machine, typed_[typed++]);
-    }
-    typed_.erase(typed_.begin(), typed_.begin() + static_cast<std::ptrdiff_t>(typed));
 }
 
 int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& session,

@@ -30,11 +30,9 @@ public:
 
 private:
     void play_sound(sim::AdlibCard* card);
-    void type_keys(sim::Machine& machine);
 
     WindowSession& session_;
     RunWatch& watch_;
-    std::vector<PcKey> typed_;  // keys from the host that the keyboard has not taken yet
     sim::AdlibCard* listening_ = nullptr;
     bool closed_ = false;
 };

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "host/cp437.h"
+#include "host/us_keyboard.h"
+#include "host/utf8.h"
 
 namespace host {
 namespace {
@@ -33,20 +35,6 @@ constexpr std::array<std::uint8_t, 101> scan_codes = {
     0x56,                                                              // the 102nd key
 };
 
-// The unshifted and shifted characters of the printable keys of a US keyboard.
-struct UsKey {
-    char plain;
-    char shifted;
-    std::uint8_t scan_code;
-};
-constexpr std::array<UsKey, 21> us_symbols = {{
-    {'1', '!', 0x02}, {'2', '@', 0x03},  {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07}, {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C}, {'=', '+', 0x0D},  {'[', '{', 0x1A}, {']', '}', 0x1B}, {'\\', '|', 0x2B},
-    {';', ':', 0x27}, {'\'', '"', 0x28}, {'`', '~', 0x29}, {',', '<', 0x33}, {'.', '>', 0x34},
-    {'/', '?', 0x35},
-}};
-
 // Characters that stand for a code page 437 glyph without being its own code point.
 struct Alias {
     char32_t character;
@@ -67,13 +55,6 @@ bool is_keypad_digit(SDL_Scancode scancode)
 int keypad_digit(SDL_Scancode scancode)
 {
     return scancode == SDL_SCANCODE_KP_0 ? 0 : scancode - SDL_SCANCODE_KP_1 + 1;
-}
-
-bool is_modifier(SDL_Scancode scancode)
-{
-    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
-           scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR ||
-           scancode == SDL_SCANCODE_SCROLLLOCK || scancode == SDL_SCANCODE_MODE;
 }
 
 // AltGr types text on the layouts that have it: SDL reports it as its own modifier, or (on
@@ -97,7 +78,7 @@ Column column_of(std::uint16_t mod)
 
 PcKey extended(std::uint8_t scan_code)
 {
-    return PcKey{scan_code, 0, false};
+    return PcKey{scan_code, 0};
 }
 
 std::optional<PcKey> function_key(SDL_Scancode scancode, Column column)
@@ -164,15 +145,15 @@ std::optional<PcKey> control_key(SDL_Scancode scancode, std::uint8_t scan_code, 
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
             if (column == alt) return extended(0xA6);
-            return PcKey{0x1C, static_cast<std::uint8_t>(column == ctrl ? 0x0A : 0x0D), false};
+            return PcKey{0x1C, static_cast<std::uint8_t>(column == ctrl ? 0x0A : 0x0D)};
         case SDL_SCANCODE_BACKSPACE:
             if (column == alt) return extended(0x0E);
-            return PcKey{0x0E, static_cast<std::uint8_t>(column == ctrl ? 0x7F : 0x08), false};
+            return PcKey{0x0E, static_cast<std::uint8_t>(column == ctrl ? 0x7F : 0x08)};
         case SDL_SCANCODE_ESCAPE:
-            return PcKey{0x01, static_cast<std::uint8_t>(column == alt ? 0 : 0x1B), false};
+            return PcKey{0x01, static_cast<std::uint8_t>(column == alt ? 0 : 0x1B)};
         case SDL_SCANCODE_TAB: {
             constexpr std::array<std::uint8_t, 4> scan = {0x0F, 0x0F, 0x94, 0xA5};
-            return PcKey{scan[column], static_cast<std::uint8_t>(column == plain ? 9 : 0), false};
+            return PcKey{scan[column], static_cast<std::uint8_t>(column == plain ? 9 : 0)};
         }
         default:
             (void)scan_code;
@@ -185,19 +166,19 @@ std::optional<PcKey> ctrl_symbol(std::uint8_t scan_code)
 {
     switch (scan_code) {
         case 0x03:
-            return PcKey{0x03, 0x00, false};  // Ctrl+2: NUL
+            return PcKey{0x03, 0x00};  // Ctrl+2: NUL
         case 0x07:
-            return PcKey{0x07, 0x1E, false};  // Ctrl+6
+            return PcKey{0x07, 0x1E};  // Ctrl+6
         case 0x0C:
-            return PcKey{0x0C, 0x1F, false};  // Ctrl+-
+            return PcKey{0x0C, 0x1F};  // Ctrl+-
         case 0x1A:
-            return PcKey{0x1A, 0x1B, false};  // Ctrl+[
+            return PcKey{0x1A, 0x1B};  // Ctrl+[
         case 0x1B:
-            return PcKey{0x1B, 0x1D, false};  // Ctrl+]
+            return PcKey{0x1B, 0x1D};  // Ctrl+]
         case 0x2B:
-            return PcKey{0x2B, 0x1C, false};  // Ctrl+Backslash
+            return PcKey{0x2B, 0x1C};  // Ctrl+Backslash
         case 0x39:
-            return PcKey{0x39, 0x20, false};  // Ctrl+Space
+            return PcKey{0x39, 0x20};  // Ctrl+Space
         default:
             return std::nullopt;
     }
@@ -208,7 +189,7 @@ std::optional<PcKey> alt_symbol(SDL_Scancode scancode, std::uint8_t scan_code)
     if (scan_code >= 0x02 && scan_code <= 0x0D) {  // Alt with 1 to 0, - and =
         return extended(static_cast<std::uint8_t>(0x78 + scan_code - 0x02));
     }
-    if (scancode == SDL_SCANCODE_SPACE) return PcKey{0x39, 0x20, false};
+    if (scancode == SDL_SCANCODE_SPACE) return PcKey{0x39, 0x20};
     if (scancode == SDL_SCANCODE_KP_DIVIDE) return extended(0xA4);
     if (scancode == SDL_SCANCODE_KP_ENTER) return extended(0xA6);
     if (scan_code == 0) return std::nullopt;
@@ -226,12 +207,7 @@ std::optional<PcKey> letter_with_ctrl(SDL_Scancode scancode, SDL_Keycode keycode
         letter = scancode - SDL_SCANCODE_A;
     }
     if (letter < 0) return std::nullopt;
-    return PcKey{us_scan_code(scancode), static_cast<std::uint8_t>(letter + 1), false};
-}
-
-void append_utf8_error(std::vector<char32_t>& out)
-{
-    out.push_back(0xFFFD);
+    return PcKey{us_scan_code(scancode), static_cast<std::uint8_t>(letter + 1)};
 }
 
 }  // namespace
@@ -242,22 +218,11 @@ std::uint8_t us_scan_code(SDL_Scancode scancode)
     return index < scan_codes.size() ? scan_codes[index] : 0;
 }
 
-std::uint8_t us_scan_code_of_character(char32_t character)
+bool is_modifier(SDL_Scancode scancode)
 {
-    if (character >= 'a' && character <= 'z') {
-        return us_scan_code(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (character - 'a')));
-    }
-    if (character >= 'A' && character <= 'Z') {
-        return us_scan_code(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (character - 'A')));
-    }
-    if (character == ' ') return 0x39;
-    for (const UsKey& key : us_symbols) {
-        if (character == static_cast<char32_t>(key.plain) ||
-            character == static_cast<char32_t>(key.shifted)) {
-            return key.scan_code;
-        }
-    }
-    return 0;
+    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
+           scancode == SDL_SCANCODE_CAPSLOCK || scancode == SDL_SCANCODE_NUMLOCKCLEAR ||
+           scancode == SDL_SCANCODE_SCROLLLOCK || scancode == SDL_SCANCODE_MODE;
 }
 
 std::optional<std::uint8_t> to_code_page_437(char32_t character)
@@ -270,46 +235,13 @@ std::optional<std::uint8_t> to_code_page_437(char32_t character)
     return std::nullopt;
 }
 
-std::vector<char32_t> decode_utf8(std::string_view text)
-{
-    std::vector<char32_t> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80    ? 1
-                           : lead >= 0xF0 ? 4
-                           : lead >= 0xE0 ? 3
-                           : lead >= 0xC0 ? 2
-                                          : 0;
-        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-            append_utf8_error(out);
-            ++i;
-            continue;
-        }
-        char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-        bool valid = length <= 4 && lead < 0xF8;
-        for (int k = 1; k < length && valid; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            append_utf8_error(out);
-            ++i;
-            continue;
-        }
-        out.push_back(value);
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
-
 std::optional<PcKey> bios_key(SDL_Scancode scancode, SDL_Keycode keycode, std::uint16_t mod)
 {
     const Column column = column_of(mod);
     if ((scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_SCROLLLOCK) && column == ctrl) {
-        return PcKey{0, 0, true};
+        return PcKey{0, 0, sim::KeyAction::ctrl_break};
     }
+    if (scancode == SDL_SCANCODE_PAUSE) return PcKey{0, 0, sim::KeyAction::pause};
     if (is_modifier(scancode)) return std::nullopt;
     if (auto key = function_key(scancode, column)) return key;
     if (auto key = navigation_key(scancode, mod)) {
@@ -356,7 +288,7 @@ void KeyTranslator::key_up(SDL_Scancode scancode)
 void KeyTranslator::type_alt_code()
 {
     if (alt_code_ < 0) return;
-    keys_.push_back(PcKey{0, static_cast<std::uint8_t>(alt_code_), false});
+    keys_.push_back(PcKey{0, static_cast<std::uint8_t>(alt_code_)});
     alt_code_ = -1;
 }
 
@@ -370,9 +302,8 @@ void KeyTranslator::text_input(std::string_view utf8)
     for (const char32_t character : decode_utf8(utf8)) {
         const auto code = to_code_page_437(character);
         if (!code) continue;  // the PC has no such character
-        const std::uint8_t scan_code =
-            from_key ? pending_scan_code_ : us_scan_code_of_character(character);
-        keys_.push_back(PcKey{scan_code, *code, false});
+        const std::uint8_t scan_code = from_key ? pending_scan_code_ : us_scan_code_of(character);
+        keys_.push_back(PcKey{scan_code, *code});
     }
     text_ = Text::none;
 }

@@ -10,24 +10,24 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/keyboard.h"
+
 namespace host {
 
 struct PcKey {
     std::uint8_t scan_code = 0;
-    std::uint8_t character = 0;  // 0 for an extended key
-    bool ctrl_break = false;     // Ctrl+Break: no buffer entry of its own
+    std::uint8_t character = 0;                     // 0 for an extended key
+    sim::KeyAction action = sim::KeyAction::entry;  // Ctrl+Break and Pause make no entry
 
     friend bool operator==(const PcKey&, const PcKey&) = default;
 };
 
 // The set-1 scan code of the key at this position on a US keyboard (0: none).
 std::uint8_t us_scan_code(SDL_Scancode scancode);
-// The key of a US keyboard that types this ASCII character (0: none).
-std::uint8_t us_scan_code_of_character(char32_t character);
+// Shifts, Ctrl, Alt, the logo keys and the locks: keys that change others, typing nothing alone.
+bool is_modifier(SDL_Scancode scancode);
 // Code page 437's code for a Unicode character, if it has one.
 std::optional<std::uint8_t> to_code_page_437(char32_t character);
-// Decodes UTF-8; malformed bytes become U+FFFD.
-std::vector<char32_t> decode_utf8(std::string_view text);
 
 // What a key press gives when no text comes with it: extended keys, Ctrl and Alt combinations,
 // Enter, Backspace, Esc and Tab. Empty for keys whose character comes from the text input and

@@ -41,13 +41,6 @@ bool is_screenshot_key(const SDL_KeyboardEvent& key)
            (key.keysym.mod & (KMOD_ALT | KMOD_SHIFT)) == 0;
 }
 
-bool is_modifier_key(SDL_Scancode scancode)
-{
-    return (scancode >= SDL_SCANCODE_LCTRL && scancode <= SDL_SCANCODE_RGUI) ||
-           scancode == SDL_SCANCODE_MODE || scancode == SDL_SCANCODE_CAPSLOCK ||
-           scancode == SDL_SCANCODE_NUMLOCKCLEAR || scancode == SDL_SCANCODE_SCROLLLOCK;
-}
-
 }  // namespace
 
 std::unique_ptr<WindowSession> WindowSession::open(const WindowOptions& options, std::string& error)
@@ -160,7 +153,7 @@ bool WindowSession::handle(const SDL_Event& event, HostInput& input)
         case SDL_KEYDOWN:
             if (handle_window_key(event.key)) return false;
             keys_.key_down(event.key.keysym.scancode, event.key.keysym.sym, event.key.keysym.mod);
-            return event.key.repeat == 0 && !is_modifier_key(event.key.keysym.scancode);
+            return event.key.repeat == 0 && !is_modifier(event.key.keysym.scancode);
         case SDL_KEYUP:
             keys_.key_up(event.key.keysym.scancode);
             return false;

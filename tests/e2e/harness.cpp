@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +78,11 @@ RunResult run_program(std::string_view program, const std::vector<std::string>& 
         dup2(in_fd, 0);
         dup2(out_fd, 1);
         dup2(err_fd, 2);
+        if (setup.file_size_limit) {
+            const rlimit limit{*setup.file_size_limit, *setup.file_size_limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+            signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program must see to it
+        }
         execv(executable.c_str(), argv.data());
         _exit(127);
     }

@@ -33,6 +33,8 @@ struct RunResult {
 struct RunSetup {
     // Called with the folder before the program starts: put files there, change permissions.
     std::function<void(const std::filesystem::path& folder)> prepare;
+    // The program's file-size limit in bytes, as ulimit -f sets it (none: the harness's own).
+    std::optional<std::uint64_t> file_size_limit{};
     // A safety net only: runs are bounded by --time-limit, not by the wall clock.
     std::chrono::seconds wall_limit{120};
 };

@@ -159,4 +159,17 @@ TEST(IdledriftPictures, EveryRunShowsTheSamePictures)
     }
 }
 
+// {Pause} holds the program: the picture stands still until the next key, which only ends the
+// hold (the key after it ends the run).
+TEST(IdledriftPictures, PauseHoldsThePictureUntilTheNextKey)
+{
+    const e2e::RunResult run = run_program(
+        "idledrift", {"--headless", "--keys", "{wait 1}{Pause}{wait 2}x{wait 1}y", "--capture",
+                      "1.5=a.png", "--capture", "2.5=b.png", "--capture", "3.5=c.png"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_TRUE(run.has_file("a.png") && run.has_file("c.png"));
+    EXPECT_TRUE(run.file("a.png") == run.file("b.png")) << "held";
+    EXPECT_FALSE(run.file("b.png") == run.file("c.png")) << "going again";
+}
+
 }  // namespace

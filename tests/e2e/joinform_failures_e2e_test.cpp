@@ -2,11 +2,14 @@
 // write-protected disk. Each ends the run with the numbered report while the planar mode stays.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -74,6 +77,38 @@ TEST(JoinformFailures, AFolderNamedLikeTheFileIsError5)
     const e2e::RunResult run = run_to_the_file(setup);
     expect_failed_write(run, 5);
     EXPECT_TRUE(fs::is_directory(run.dir() / "zuzad!.app"));
+}
+
+// DOS has no links or special files: whatever of them stands in the way is refused like a
+// folder, and nothing is written through a link, wherever it points.
+TEST(JoinformFailures, ALinkOrAFifoInTheWayIsError5AndNothingIsWrittenThroughIt)
+{
+    const e2e::TempFolder elsewhere;
+    const fs::path target = elsewhere.path() / "target.txt";
+    const fs::path missing = elsewhere.path() / "created.txt";
+    std::ofstream(target) << "someone else's";
+    struct InTheWay {
+        const char* name;
+        std::function<void(const fs::path&)> put;
+    };
+    const InTheWay cases[] = {
+        // opened for writing, it would wait for a reader for ever
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+        {"link to a file", [&](const fs::path& p) { fs::create_symlink(target, p); }},
+        {"dangling link", [&](const fs::path& p) { fs::create_symlink(missing, p); }},
+        {"link to a full device", [](const fs::path& p) { fs::create_symlink("/dev/full", p); }},
+    };
+    for (const InTheWay& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::RunSetup setup;
+        setup.prepare = [&](const fs::path& folder) { c.put(folder / "zuzad!.app"); };
+        setup.wall_limit = std::chrono::seconds(30);
+        const e2e::RunResult run = run_to_the_file(setup);
+        expect_failed_write(run, 5);
+    }
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's");
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 struct DiskCase {

@@ -154,32 +154,36 @@ TEST(JoinformRun, AReadOnlyFileEndsTheRunWithError5AndStaysUnchanged)
     EXPECT_EQ(run.file("screen.txt").find(credit_line), std::string::npos);
 }
 
-TEST(JoinformRun, AFullDiskIsError101AtTheCheckThatSeesIt)
+// A file-size limit (ulimit -f) fills the disk at 40 bytes: the report still fits on standard
+// output, the screen dump does not, and the run is not killed by the limit's signal.
+TEST(JoinformRun, AFullDiskIs101AtTheCheckThatSeesIt)
 {
     struct full_case {
         const char* name;
         std::string keys;
+        std::string file;
         std::string report;
     };
     std::string long_form;
     for (int field = 0; field < 7; ++field) {
         long_form += std::string(40, 'x') + "{Enter}";
     }
+    const std::string long_answer(40, 'x');
     const full_case cases[] = {
         // 71 bytes wait in the buffer until the close
-        {"short file", empty_form + empty_essay, "Runtime error 101 at 0000:0B7A.\r\n"},
+        {"short file", empty_form + empty_essay, application_file({}),
+         "Runtime error 101 at 0000:0B7A.\r\n"},
         // the first 128 bytes go out while answer 4 is written
-        {"long answers", long_form + empty_essay, "Runtime error 101 at 0000:0ABF.\r\n"},
+        {"long answers", long_form + empty_essay, application_file({long_answer}),
+         "Runtime error 101 at 0000:0ABF.\r\n"},
     };
     for (const full_case& c : cases) {
         e2e::RunSetup setup;
-        setup.prepare = [](const fs::path& folder) {
-            fs::create_symlink("/dev/full", folder / "zuzad!.app");
-        };
+        setup.file_size_limit = 40;
         const e2e::RunResult run = run_joinform(c.keys, setup);
         EXPECT_EQ(run.exit_code, 101) << c.name << ": " << run.err;
         EXPECT_EQ(run.out, c.report) << c.name;
-        EXPECT_EQ(run.file("screen.txt").find(credit_line), std::string::npos) << c.name;
+        EXPECT_EQ(run.file("zuzad!.app"), c.file.substr(0, 40)) << c.name;
     }
 }
 
@@ -194,6 +198,15 @@ TEST(JoinformRun, CtrlBreakInAFieldEndsWith255AndNoFile)
         EXPECT_EQ(run.out, "") << keys;
         EXPECT_EQ(run.file("screen.txt").find(credit_line), std::string::npos) << keys;
     }
+}
+
+// A script's Ctrl-Break comes once the keys before it were read: the form is through, the file
+// is written, and only then does the break end the run.
+TEST(JoinformRun, CtrlBreakAfterTheLastEnterComesOnlyOnceTheFileIsWritten)
+{
+    const e2e::RunResult run = run_joinform(empty_form + empty_essay + "{Ctrl-Break}");
+    EXPECT_EQ(run.exit_code, 255) << run.err;
+    EXPECT_EQ(run.file("zuzad!.app"), application_file({}));
 }
 
 }  // namespace

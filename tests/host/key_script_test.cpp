@@ -10,7 +10,9 @@ std::vector<std::uint16_t> words(const host::ParsedKeys& parsed)
 {
     std::vector<std::uint16_t> out;
     for (const sim::ScriptedKey& key : parsed.keys)
-        out.push_back(key.ctrl_break ? 0xFFFF : key.word);
+        out.push_back(key.action == sim::KeyAction::ctrl_break ? 0xFFFF
+                      : key.action == sim::KeyAction::pause    ? 0xFFFE
+                                                               : key.word);
     return out;
 }
 
@@ -18,7 +20,7 @@ TEST(KeyScript, GoodScriptsTypeTheirKeys)
 {
     struct Case {
         const char* script;
-        std::vector<std::uint16_t> keys;  // FFFFh stands for Ctrl-Break
+        std::vector<std::uint16_t> keys;  // FFFFh stands for Ctrl-Break, FFFEh for Pause
     };
     const Case cases[] = {
         {"aA1!", {0x1E61, 0x1E41, 0x0231, 0x0221}},
@@ -32,6 +34,7 @@ TEST(KeyScript, GoodScriptsTypeTheirKeys)
         {"{#65}{#0}{#27}{#1}{#200}", {0x1E41, 0x0300, 0x011B, 0x1E01, 0x00C8}},
         {"{#13*2}", {0x1C0D, 0x1C0D}},
         {"{Ctrl-Break}x", {0xFFFF, 0x2D78}},
+        {"{pause}x", {0xFFFE, 0x2D78}},
         {"\xC3\xA4\xE2\x96\x88", {0x0084, 0x00DB}},  // ä and a full block, by Alt and the keypad
         {"", {}},
     };
@@ -79,6 +82,40 @@ TEST(KeyScript, BadScriptsAreRefusedWithThePositionOfTheFault)
         const host::ParsedKeys parsed = host::parse_key_script(c.script);
         ASSERT_TRUE(parsed.error) << c.script;
         EXPECT_EQ(parsed.error->position, c.position) << c.script << ": " << parsed.error->message;
+    }
+}
+
+// Malformed UTF-8 is refused as such, never read as some other character: the overlong forms
+// would otherwise type A and a space.
+TEST(KeyScript, MalformedUtf8IsRefusedAtItsFirstByte)
+{
+    const char* const malformed[] = {
+        "\xC1\x81",              // A in two bytes
+        "\xC0\xA0",              // a space in two bytes
+        "\xE0\x80\xA0",          // a space in three bytes
+        "\xE0\x9F\xBF",          // U+07FF in three bytes
+        "\xF0\x80\x80\xA0",      // a space in four bytes
+        "\xF0\x8F\xBF\xBF",      // U+FFFF in four bytes
+        "\xED\xA0\x80",          // a surrogate, U+D800
+        "\xED\xBF\xBF",          // U+DFFF
+        "\xF4\x90\x80\x80",      // U+110000, past the last code
+        "\xF8\x88\x80\x80\x80",  // a five-byte form
+        "\x80",                  // a lone continuation byte
+        "\xE2\x82",              // cut short
+        "\xC3(",                 // no continuation byte
+    };
+    for (const char* bytes : malformed) {
+        const host::ParsedKeys parsed = host::parse_key_script(std::string("x") + bytes + "y");
+        ASSERT_TRUE(parsed.error) << bytes;
+        EXPECT_EQ(parsed.error->position, 2u) << bytes;
+        EXPECT_EQ(parsed.error->message, "invalid UTF-8") << bytes;
+    }
+    // The shortest forms at the same edges are well-formed: typed, or a character the PC lacks.
+    EXPECT_EQ(words(host::parse_key_script("\xC2\xA0")), std::vector<std::uint16_t>{0x00FF});
+    for (const char* edge : {"\xE0\xA0\x80", "\xED\x9F\xBF", "\xF4\x8F\xBF\xBF"}) {
+        const host::ParsedKeys parsed = host::parse_key_script(edge);
+        ASSERT_TRUE(parsed.error) << edge;
+        EXPECT_EQ(parsed.error->message, "a character that code page 437 does not have") << edge;
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(Console, CtrlBreakWhileWaitingForAKeyEmptiesTheBuffer)
     video_set_cursor(0, 0);
     init_console();
     sim::ScriptedKey ctrl_break;
-    ctrl_break.ctrl_break = true;
+    ctrl_break.action = sim::KeyAction::ctrl_break;
     m.keyboard().set_script({ctrl_break});
     EXPECT_EQ(exit_code_of([] { read_key(); }), 255);
     EXPECT_EQ(row_text(0, 3), "^C ");

@@ -1,6 +1,7 @@
 #include "runtime/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,9 +83,27 @@ TEST_F(TextFile, ReadOnlyFileIsAccessDenied)
     EXPECT_EQ(contents("ro.txt"), "keep");
 }
 
+// A disk that takes nothing more, while this lives: a file-size limit of 0 bytes.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
 TEST_F(TextFile, AFullDiskShowsAtTheWriteThatFillsTheBufferOrAtTheClose)
 {
-    fs::create_symlink("/dev/full", folder / "full.txt");
+    const FullDisk full;
     counted_string chunk{};
     chunk.length = 127;
     ASSERT_EQ(create_text_file(file, "full.txt"), 0);

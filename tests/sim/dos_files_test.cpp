@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -103,6 +108,57 @@ TEST_F(DosFiles, AReadOnlyFileOrAFolderInTheWayIsAccessDeniedEvenForRoot)
     EXPECT_EQ(dos_create("zuzad!.app").error, sim::dos_error::access_denied);
 }
 
+// A socket file at path, left behind when the descriptor closes.
+bool make_socket_file(const fs::path& path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool made =
+        fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) close(fd);
+    return made;
+}
+
+TEST_F(DosFiles, ALinkOrASpecialFileInTheWayIsAccessDeniedAndNeverWrittenThrough)
+{
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::create_directory(folder / "dos");
+    std::ofstream(elsewhere / "target.txt") << "keep";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> put;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+        {"socket", [](const fs::path& p) { ASSERT_TRUE(make_socket_file(p)); }},
+        {"link to a file",
+         [&](const fs::path& p) { fs::create_symlink(elsewhere / "target.txt", p); }},
+        {"dangling link", [&](const fs::path& p) { fs::create_symlink(elsewhere / "new.txt", p); }},
+        {"link to a full device", [](const fs::path& p) { fs::create_symlink("/dev/full", p); }},
+        {"link to a folder",
+         [&](const fs::path& p) { fs::create_directory_symlink(elsewhere, p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Upper case on the host: the case-blind lookup finds it all the same.
+        const fs::path in_the_way = folder / "dos" / "ZUZAD!.APP";
+        c.put(in_the_way);
+        sim::Machine m({true, folder / "dos"});
+        alarm(30);  // a FIFO opened for writing would wait for a reader for ever
+        EXPECT_EQ(dos_create("zuzad!.app").error, sim::dos_error::access_denied);
+        alarm(0);
+        EXPECT_NE(fs::symlink_status(in_the_way).type(), fs::file_type::regular);
+        fs::remove(in_the_way);
+    }
+    EXPECT_EQ(read_file(elsewhere / "target.txt"), "keep");
+    EXPECT_FALSE(fs::exists(elsewhere / "new.txt"));
+    sim::Machine m({true, folder / "dos"});
+    EXPECT_EQ(dos_create("zuzad!.app").error, 0) << "nothing in the way now";
+}
+
 TEST_F(DosFiles, AFullDiskIsAShortWriteWithoutAnError)
 {
     if (!mount_tmpfs("size=8k")) GTEST_SKIP() << reason;
@@ -120,6 +176,28 @@ TEST_F(DosFiles, AFullDiskIsAShortWriteWithoutAnError)
     EXPECT_LT(written.value, sizeof block);
     EXPECT_EQ(fs::file_size(mount_point / "big.dat"), total);
     EXPECT_EQ(dos_close(created.value).error, 0);
+}
+
+TEST_F(DosFiles, AFileSizeLimitIsAFullDiskNotTheEndOfTheProcess)
+{
+    sim::Machine m({true, folder});
+    const dos_result created = dos_create("big.dat");
+    ASSERT_EQ(created.error, 0);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = 1000;  // as ulimit -f sets it
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    static const char block[4096] = {};
+    const dos_result first = dos_write(created.value, block, sizeof block);
+    const dos_result second = dos_write(created.value, block, sizeof block);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(first.error, 0);
+    EXPECT_EQ(first.value, 1000);
+    EXPECT_EQ(second.error, 0);
+    EXPECT_EQ(second.value, 0);
+    EXPECT_EQ(dos_close(created.value).error, 0);
+    EXPECT_EQ(fs::file_size(folder / "big.dat"), 1000u);
 }
 
 TEST_F(DosFiles, AReadOnlyFileSystemIsWriteProtected)

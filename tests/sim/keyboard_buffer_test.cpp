@@ -11,11 +11,11 @@ namespace {
 
 sim::ScriptedKey key(std::uint16_t word, double wait_seconds = 0)
 {
-    return {word, false, sim::from_seconds(wait_seconds)};
+    return {word, sim::KeyAction::entry, sim::from_seconds(wait_seconds)};
 }
 sim::ScriptedKey ctrl_break()
 {
-    return {0, true, 0};
+    return {0, sim::KeyAction::ctrl_break, 0};
 }
 
 int keys_in_buffer(sim::Machine& m)
@@ -42,6 +42,19 @@ TEST(KeyboardBuffer, HoldsFifteenKeysAndPressesTheRestAsRoomAppears)
     }
     EXPECT_FALSE(key_waiting());
     EXPECT_TRUE(m.keyboard().script_done());
+}
+
+// A front end's keys come after the script's and, like them, wait for room rather than be lost.
+TEST(KeyboardBuffer, TypedKeysFollowTheScriptAndWaitForRoom)
+{
+    sim::Machine m;
+    m.keyboard().set_script({key(0x1E61, 0.5)});
+    for (int i = 0; i < 20; ++i) m.keyboard().type(sim::key_word(0x30, 'b'));
+    m.spend(sim::ps_per_ms);
+    EXPECT_FALSE(key_waiting()) << "the script's first key is not due yet";
+    EXPECT_EQ(key_read(), 0x1E61);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(key_read(), 0x3062) << i;
+    EXPECT_FALSE(key_waiting());
 }
 
 TEST(KeyboardBuffer, StatusLeavesTheKeyAndExtendedKeysHaveCharacterZero)
@@ -71,7 +84,10 @@ TEST(KeyboardBuffer, CtrlBreakEmptiesTheBufferCallsInterrupt1BhAndQueuesAZeroWor
     sim::Machine m;
     breaks = 0;
     dos_set_vector(0x1B, handler_vector(note_break));
-    m.keyboard().set_script({key(0x1E61), key(0x3062), ctrl_break(), key(0x2E63)});
+    m.keyboard().set_script({key(0x1E61), key(0x3062)});
+    m.spend(sim::ps_per_ms);
+    m.keyboard().type(0, sim::KeyAction::ctrl_break);  // typed live: at once
+    m.keyboard().type(0x2E63);
     m.spend(sim::ps_per_ms);
     EXPECT_EQ(breaks, 1);
     EXPECT_EQ(keys_at_break, 0) << "the buffer is empty when 1Bh runs";
@@ -81,11 +97,28 @@ TEST(KeyboardBuffer, CtrlBreakEmptiesTheBufferCallsInterrupt1BhAndQueuesAZeroWor
     EXPECT_EQ(key_read(), 0x2E63);
 }
 
+// A script's Ctrl-Break must not throw away the keys typed before it.
+TEST(KeyboardBuffer, ScriptedCtrlBreakWaitsUntilTheKeysBeforeItWereTaken)
+{
+    sim::Machine m;
+    breaks = 0;
+    dos_set_vector(0x1B, handler_vector(note_break));
+    m.keyboard().set_script({key(0x1E61), key(0x3062), ctrl_break(), key(0x2E63)});
+    m.spend(sim::ps_per_ms);
+    ASSERT_EQ(breaks, 0);
+    EXPECT_EQ(key_read(), 0x1E61);
+    EXPECT_EQ(key_read(), 0x3062);
+    m.spend(sim::ps_per_ms);
+    ASSERT_EQ(breaks, 1);
+    EXPECT_EQ(key_read(), 0x0000);
+    EXPECT_EQ(key_read(), 0x2E63);
+}
+
 TEST(KeyboardBuffer, CtrlBreakWithTheBiosVectorOnlyQueuesTheZeroWord)
 {
     sim::Machine m;
     m.keyboard().set_script({key(0x1E61), ctrl_break()});
-    m.spend(sim::ps_per_ms);
+    EXPECT_EQ(key_read(), 0x1E61);
     EXPECT_EQ(key_read(), 0x0000);
     EXPECT_FALSE(key_waiting());
 }
@@ -118,6 +151,52 @@ TEST(KeyboardBuffer, KeysArriveAsAnInterruptHeldWhileInterruptsAreDisabled)
     EXPECT_TRUE(key_waiting());
 }
 
+sim::ScriptedKey pause(double wait_seconds = 0)
+{
+    return {0, sim::KeyAction::pause, sim::from_seconds(wait_seconds)};
+}
+
+int ticks = 0;
+void count_tick()
+{
+    ++ticks;
+}
+
+// Pause holds the program inside the keyboard interrupt: the timer goes on, frames come, and
+// the key that ends the hold is swallowed. A full buffer does not keep that key out, and Pause
+// again does not end the hold.
+TEST(KeyboardBuffer, PauseHoldsTheProgramUntilTheNextKeyWhichItSwallows)
+{
+    struct Frames : sim::FrontEnd {
+        int paused = 0;
+        void on_frame(sim::Machine& machine, const sim::Frame*) override
+        {
+            if (machine.paused()) ++paused;
+            if (machine.now() > 10 * sim::ps_per_second) machine.stop(-1);  // held for good
+        }
+    } frames;
+    sim::Machine m;
+    ticks = 0;
+    dos_set_vector(0x1C, handler_vector(count_tick));
+    sim::KeyScript script(15, key(0x1E61));
+    script.insert(script.end(), {pause(), pause(1.0), key(0x2D78, 1.0)});
+    m.keyboard().set_script(script);
+    const int code = m.run(
+        [] {
+            bios_wait(1000);  // the hold begins in here and ends 2 s later
+            int keys = 0;
+            while (key_waiting() && key_read() == 0x1E61) ++keys;
+            dos_exit(keys);
+        },
+        frames);
+    EXPECT_EQ(code, 15) << "the fifteen keys before Pause, then nothing: x was swallowed";
+    EXPECT_GE(m.now(), 2 * sim::ps_per_second);
+    EXPECT_NEAR(ticks, 36, 1);
+    EXPECT_NEAR(frames.paused, 140, 1);
+    EXPECT_FALSE(m.paused());
+    EXPECT_EQ(m.memory().read8(0x418) & 0x08, 0) << "the hold flag is clear again";
+}
+
 TEST(KeyboardBuffer, KnowsWhenTheProgramWaitsInVain)
 {
     struct Watch : sim::FrontEnd {
@@ -135,6 +214,10 @@ TEST(KeyboardBuffer, KnowsWhenTheProgramWaitsInVain)
         },
         watch);
     EXPECT_EQ(code, 124);
+
+    sim::Machine held;  // by a Pause that no key will end
+    held.keyboard().set_script({pause()});
+    EXPECT_EQ(held.run([] { bios_wait(1000000); }, watch), 124);
 }
 
 }  // namespace

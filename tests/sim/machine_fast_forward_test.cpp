@@ -49,7 +49,8 @@ Trace poll(bool fast_forward, bool with_keys)
     trace = &result;
     sim::Machine m;
     m.set_fast_forward(fast_forward);
-    if (with_keys) m.keyboard().set_script({{0x1E61, false, sim::from_seconds(0.0301)}});
+    if (with_keys)
+        m.keyboard().set_script({{0x1E61, sim::KeyAction::entry, sim::from_seconds(0.0301)}});
     std::vector<sim::PortAccess> log;
     m.set_port_log(&log);
     dos_set_vector(0x1C, handler_vector(busy_tick));
@@ -115,8 +116,8 @@ WaitTrace wait_for_patterns(bool use_primitive)
     trace = &ticks;
     sim::Machine m;
     m.set_fast_forward(use_primitive);
-    m.keyboard().set_script(
-        {{0x1E61, false, sim::from_seconds(0.0301)}, {0x1F73, false, sim::from_seconds(0.0402)}});
+    m.keyboard().set_script({{0x1E61, sim::KeyAction::entry, sim::from_seconds(0.0301)},
+                             {0x1F73, sim::KeyAction::entry, sim::from_seconds(0.0402)}});
     dos_set_vector(0x1C, handler_vector(busy_tick));
     for (int round = 0; round < 40; ++round) {
         for (const Pattern& p : patterns) {

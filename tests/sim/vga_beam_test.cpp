@@ -118,5 +118,62 @@ TEST_F(VgaBeam, StartAddressLatchedAtRetraceStart)
     EXPECT_EQ(rig.vga.latched_start_address(), 0x1200);
 }
 
+// The line arithmetic as it was before it became one division (a first guess that never
+// passes the answer, then steps), for lines counted from an anchor at 0 on line 0.
+struct SteppedLines {
+    std::int64_t line_dots;
+    std::int64_t clock_hz;
+
+    picoseconds start(std::int64_t k) const
+    {
+        const std::int64_t whole = line_dots * ps_per_second / clock_hz;
+        const std::int64_t remainder = line_dots * ps_per_second % clock_hz;
+        return k * whole + k * remainder / clock_hz;
+    }
+    std::int64_t index_at(picoseconds t) const
+    {
+        std::int64_t k = t / (line_dots * ps_per_second / clock_hz + 1);
+        while (start(k + 1) <= t) ++k;
+        return k;
+    }
+    picoseconds next_retrace_start(picoseconds after) const
+    {
+        const std::int64_t k = index_at(after);
+        std::int64_t retrace = k + ((retrace_line - k % total_lines) + total_lines) % total_lines;
+        if (start(retrace) <= after) retrace += total_lines;
+        return start(retrace);
+    }
+};
+
+TEST(VgaBeamLongRuns, LinesStartWhereTheyDidUpToAThousandHours)
+{
+    struct Mode {
+        const RegisterSet& registers;
+        SteppedLines lines;
+    };
+    const Mode modes[] = {{mode13h_registers, {800, 25'175'000}},
+                          {mode03h_registers, {900, 28'322'000}}};
+    const std::int64_t thousand_hours = std::int64_t{1000} * 3600 * 31'500;  // lines
+    for (const Mode& mode : modes) {
+        VgaRig rig;
+        rig.vga.load_registers(mode.registers);
+        // Line starts spread over the run, and the picoseconds either side of each.
+        for (std::int64_t k = 1; k < thousand_hours; k = k * 5 / 4 + 7919) {
+            for (const picoseconds offset : {-1, 0, 1}) {
+                const picoseconds t = mode.lines.start(k) + offset;
+                ASSERT_EQ(rig.vga.next_retrace_start(t), mode.lines.next_retrace_start(t))
+                    << "line " << k << offset;
+                rig.clock.now = t;
+                const int line = static_cast<int>(mode.lines.index_at(t) % total_lines);
+                // A line's last picosecond is past its display end.
+                const std::uint8_t expected =
+                    (line >= 400 || offset < 0 ? 0x01 : 0x00) |
+                    (line >= retrace_line && line < retrace_line + 2 ? 0x08 : 0x00);
+                ASSERT_EQ(rig.in(0x3DA) & 0x09, expected) << "line " << k << offset;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sim::test

@@ -223,7 +223,7 @@ TEST(IdledriftExit, KeyWaitingAtStartGivesOneFrameAndTheExitTexts)
 {
     sim::Machine m;
     mark_cursor_colour(m);
-    m.keyboard().set_script({sim::ScriptedKey{0x2D78, false, 0}});
+    m.keyboard().set_script({sim::ScriptedKey{0x2D78}});
     int frames = 0;
     ProgramRun run(1000, [&](int, const auto&, const sim::Frame*) { ++frames; });
     EXPECT_EQ(run.go(m), 0);
@@ -250,7 +250,8 @@ TEST(IdledriftExit, CtrlBreakDuringTheEffectEndsAfterTheFirstLine)
 {
     sim::Machine m;
     mark_cursor_colour(m);
-    m.keyboard().set_script({sim::ScriptedKey{0, true, sim::from_seconds(0.5)}});
+    m.keyboard().set_script(
+        {sim::ScriptedKey{0, sim::KeyAction::ctrl_break, sim::from_seconds(0.5)}});
     int frames = 0;
     ProgramRun run(1000, [&](int, const auto&, const sim::Frame*) { ++frames; });
     EXPECT_EQ(run.go(m), 255);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/utf8.h"
+
 namespace host {
 namespace {
 
@@ -53,8 +55,18 @@ TEST(WindowKeyMapping, BiosKeysAsAPcKeyboardGivesThem)
         {"Alt+X", SDL_SCANCODE_X, SDLK_x, KMOD_LALT, {0x2D, 0}},
         {"Alt+1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, {0x78, 0}},
         {"Alt+=", SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LALT, {0x83, 0}},
-        {"Ctrl+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LCTRL, {0, 0, true}},
-        {"Ctrl+Scroll Lock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_RCTRL, {0, 0, true}},
+        {"Ctrl+Pause",
+         SDL_SCANCODE_PAUSE,
+         SDLK_PAUSE,
+         KMOD_LCTRL,
+         {0, 0, sim::KeyAction::ctrl_break}},
+        {"Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0, {0, 0, sim::KeyAction::pause}},
+        {"Shift+Pause", SDL_SCANCODE_PAUSE, SDLK_PAUSE, KMOD_LSHIFT, {0, 0, sim::KeyAction::pause}},
+        {"Ctrl+Scroll Lock",
+         SDL_SCANCODE_SCROLLLOCK,
+         SDLK_SCROLLLOCK,
+         KMOD_RCTRL,
+         {0, 0, sim::KeyAction::ctrl_break}},
     };
     for (const KeyCase& c : cases) {
         const auto key = bios_key(c.scancode, c.keycode, c.mod);
@@ -69,7 +81,6 @@ TEST(WindowKeyMapping, KeysWithTextOrNothingGiveNoBiosKey)
     EXPECT_FALSE(bios_key(SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT));
     EXPECT_FALSE(bios_key(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM));  // types 8
     EXPECT_FALSE(bios_key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT));
-    EXPECT_FALSE(bios_key(SDL_SCANCODE_PAUSE, SDLK_PAUSE, 0));  // Pause alone: no key
     EXPECT_FALSE(bios_key(SDL_SCANCODE_Q, SDLK_q, KMOD_MODE));  // AltGr+Q types its text
 }
 

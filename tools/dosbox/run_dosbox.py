@@ -11,7 +11,8 @@ timer interrupt as it empties; SCRDUMP.COM saves the text screen after the progr
 built by the DOS build next to the programs (build/dos/bin).
 
 Exit codes of this script: the program's own; 124 when the run did not end in time; 125 when
-DOSBox could not run it (the reason goes to standard error); 2 for a bad command line or script.
+DOSBox could not run it (the reason goes to standard error); 2 for a bad command line or script;
+1 when an output (--text-dump, --info) could not be written and the program ended with 0.
 """
 
 import argparse
@@ -19,7 +20,9 @@ import json
 import math
 import os
 import shutil
+import re
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -49,12 +52,32 @@ CONTROL_KEYS = {0x00: 0x0300, 0x08: 0x0E08, 0x09: 0x0F09, 0x0D: 0x1C0D, 0x1B: 0x
                 0x1C: 0x2B1C, 0x1D: 0x1B1D, 0x1E: 0x071E, 0x1F: 0x0C1F, 0x7F: 0x0E7F}
 MOST_REPEATS = 100000
 MOST_EVENTS = 2047  # KEYFEED.COM's table
+MOST_SCRIPT_BYTES = 1 << 20  # of a --keys-file
 
 KEY, PAUSE, CTRL_BREAK = 0, 1, 2
 
+# Exit codes of this script besides the program's own.
+OUTPUT_FAILED, USAGE, TIMED_OUT, CANNOT_RUN = 1, 2, 124, 125
 
-class ScriptError(ValueError):
-    pass
+# Characters of code page 437 that type with Alt and the keypad: the glyphs the PC shows for
+# control codes, and the upper half.
+ALT_CODES = {c: n for n, c in enumerate("\0☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼") if n}
+ALT_CODES["⌂"] = 0x7F
+ALT_CODES.update({c: 0x80 + n for n, c in enumerate(bytes(range(0x80, 0x100)).decode("cp437"))})
+
+# The numbers the simulated PC reads: ASCII digits only (str.isdigit takes ² and ٣ too).
+WHOLE_NUMBER = re.compile(r"[0-9]+")
+SECONDS = re.compile(r"[0-9]+(\.[0-9]*)?([eE][+-]?[0-9]+)?")
+
+
+class UsageError(ValueError):
+    """A bad command line or key script: exit code 2."""
+
+
+class ScriptError(UsageError):
+    def __init__(self, index, message):
+        super().__init__(message)
+        self.index = index  # in the parsed text
 
 
 def key_word(code):
@@ -69,68 +92,128 @@ def key_word(code):
     return code
 
 
-def parse_keys(script):
-    """A key script as (kind, value) events for KEYFEED.COM."""
-    events = []
+def ascii_lower(text):
+    """Key names are case-blind in ASCII only (str.lower makes the Kelvin sign a k)."""
+    return "".join(chr(ord(c) + 32) if "A" <= c <= "Z" else c for c in text)
+
+
+class Events(list):
+    def add(self, kind, value, times=1):
+        if len(self) + times > MOST_EVENTS:
+            raise UsageError(f"the key script has more than {MOST_EVENTS} keys and pauses; "
+                             f"KEYFEED.COM takes {MOST_EVENTS}")
+        self.extend([(kind, value)] * times)
+
+
+def parse_keys(script, events):
+    """Adds a key script's (kind, value) events for KEYFEED.COM to events."""
     i = 0
     while i < len(script):
         c = script[i]
         if script.startswith("{{", i) or script.startswith("}}", i):
-            events.append((KEY, key_word(ord(c))))
+            events.add(KEY, key_word(ord(c)))
             i += 2
         elif c == "}":
-            raise ScriptError(f"position {i + 1}: a lone '}}' (type }}}} for a brace)")
+            raise ScriptError(i, "a lone '}' (type }} for a brace)")
         elif c == "{":
             end = script.find("}", i)
             if end < 0:
-                raise ScriptError(f"position {i + 1}: '{{' without its '}}'")
-            events += parse_braced(script[i + 1:end], i + 1)
+                raise ScriptError(i, "'{' without its '}'")
+            parse_braced(script[i + 1:end], i, events)
             i = end + 1
         else:
-            events.append((KEY, key_word(character_code(c, i + 1))))
+            events.add(KEY, key_word(character_code(c, i)))
             i += 1
-    return events
 
 
-def character_code(c, position):
+def character_code(c, index):
     if 0x20 <= ord(c) <= 0x7E:
         return ord(c)
     if ord(c) < 0x80:
-        raise ScriptError(f"position {position}: a control character (name the key, as {{Enter}})")
-    try:
-        return c.encode("cp437")[0]
-    except UnicodeEncodeError:
-        raise ScriptError(f"position {position}: a character that code page 437 does not "
-                          "have") from None
+        raise ScriptError(index, "a control character (name the key, as {Enter})")
+    if c not in ALT_CODES:  # undecodable bytes arrive as lone surrogates: not in it either
+        raise ScriptError(index, "a character that code page 437 does not have")
+    return ALT_CODES[c]
 
 
-def parse_braced(body, position):
-    if len(body) > 5 and body[:5].lower() == "wait ":
+def whole_number(text, least, most):
+    return WHOLE_NUMBER.fullmatch(text) is not None and least <= int(text) <= most
+
+
+def parse_braced(body, index, events):
+    if len(body) > 5 and ascii_lower(body[:5]) == "wait ":
         seconds = body[5:].strip(" ")
-        try:
-            value = float(seconds)
-        except ValueError:
-            value = -1
-        if not seconds[:1].isdigit() or not 0 <= value <= 1e6:
-            raise ScriptError(f"position {position}: {{wait S}} takes a number of seconds")
+        value = float(seconds) if SECONDS.fullmatch(seconds) else -1
+        # a number too small for a double is refused, as one too large
+        underflow = value == 0 and re.search("[1-9]", re.split("[eE]", seconds)[0]) is not None
+        if not 0 <= value <= 1e6 or underflow:
+            raise ScriptError(index, "{wait S} takes a number of seconds, such as 3 or 0.5")
         ticks = math.ceil(value * TIMER_HZ)
-        return [(PAUSE, min(ticks - n, 0xFFFF)) for n in range(0, ticks, 0xFFFF)] or [(PAUSE, 0)]
+        whole, rest = divmod(ticks, 0xFFFF)
+        events.add(PAUSE, 0xFFFF, whole)
+        if rest or not whole:
+            events.add(PAUSE, rest)
+        return
     name, star, count = body.partition("*")
     repeat = 1
     if star:
-        if not count.isdigit() or not 1 <= int(count) <= MOST_REPEATS:
-            raise ScriptError(f"position {position}: a repeat count must be a whole number "
-                              f"from 1 to {MOST_REPEATS}")
+        if not whole_number(count, 1, MOST_REPEATS):
+            raise ScriptError(index, f"a repeat count must be a whole number from 1 to "
+                                     f"{MOST_REPEATS}")
         repeat = int(count)
     if name.startswith("#") and len(name) > 1:
-        if not name[1:].isdigit() or int(name[1:]) > 255:
-            raise ScriptError(f"position {position}: {{#N}} takes a character code from 0 to 255")
-        return [(KEY, key_word(int(name[1:])))] * repeat
-    if name.lower() == "ctrl-break":
-        return [(CTRL_BREAK, 0)] * repeat
-    if name.lower() in NAMED_KEYS:
-        return [(KEY, NAMED_KEYS[name.lower()])] * repeat
-    raise ScriptError(f"position {position}: no key is called {{{name}}}")
+        if not whole_number(name[1:], 0, 255):
+            raise ScriptError(index, "{#N} takes a character code from 0 to 255")
+        return events.add(KEY, key_word(int(name[1:])), repeat)
+    if ascii_lower(name) == "ctrl-break":
+        return events.add(CTRL_BREAK, 0, repeat)
+    if ascii_lower(name) in NAMED_KEYS:
+        return events.add(KEY, NAMED_KEYS[ascii_lower(name)], repeat)
+    raise ScriptError(index, f"no key is called {{{name}}}")
+
+
+def utf8_length(text):
+    return len(text.encode("utf-8", "surrogateescape"))
+
+
+def parse_script_option(script, events):
+    """--keys: positions in bytes, as the simulated PC counts them."""
+    try:
+        parse_keys(script, events)
+    except ScriptError as error:
+        raise UsageError(f"key script --keys: position {utf8_length(script[:error.index]) + 1}: "
+                         f"{error}") from None
+
+
+def parse_script_file(name, events):
+    """--keys-file: a readable regular file or a pipe; line ends are no keys."""
+    try:
+        with open(name, "rb") as file:
+            mode = os.fstat(file.fileno()).st_mode
+            if not (stat.S_ISREG(mode) or stat.S_ISFIFO(mode)):
+                raise UsageError(f"the key script {name} is neither a file nor a pipe")
+            contents = file.read(MOST_SCRIPT_BYTES + 1)
+    except OSError as error:
+        raise UsageError(f"cannot read the key script {name}: {error.strerror}") from None
+    if len(contents) > MOST_SCRIPT_BYTES:
+        raise UsageError(f"the key script {name} is longer than {MOST_SCRIPT_BYTES} bytes")
+    text = contents.decode("utf-8", "surrogateescape")
+    kept = [i for i, c in enumerate(text) if c not in "\r\n"]
+    try:
+        parse_keys("".join(text[i] for i in kept), events)
+    except ScriptError as error:
+        at = kept[error.index] if error.index < len(kept) else len(text)
+        raise UsageError(f"key script {name}: position {utf8_length(text[:at]) + 1}: "
+                         f"{error}") from None
+
+
+def parse_scripts(scripts):
+    """The --keys and --keys-file scripts, typed in command-line order."""
+    events = Events()
+    for option, value in scripts:
+        parse = parse_script_option if option == "keys" else parse_script_file
+        parse(value, events)
+    return events
 
 
 def events_bytes(events):
@@ -214,7 +297,7 @@ def make_read_only(c_dir, names):
     for name in names:
         matches = [p for p in c_dir.iterdir() if p.name.lower() == name.lower()]
         if not matches:
-            raise FileNotFoundError(f"{name} is not in {c_dir}")
+            raise UsageError(f"--read-only {name}: no such file in {c_dir}")
         for p in matches:
             p.chmod(p.stat().st_mode & ~0o222)
 
@@ -246,43 +329,47 @@ def open_up(folders):
             p.chmod(p.stat().st_mode | (0o777 if p.is_dir() else 0o666))
 
 
+def checked_folder(name):
+    """--dir: made if missing, in a parent that must exist."""
+    folder = Path(name).resolve()
+    try:
+        folder.mkdir(exist_ok=True)
+    except OSError as error:
+        raise UsageError(f"--dir {name} is no folder and cannot be made one: "
+                         f"{error.strerror}") from None
+    if not folder.is_dir():
+        raise UsageError(f"--dir {name} is no folder")
+    return folder
+
+
 def run(args):
+    events = parse_scripts(args.scripts)
+    c_dir = checked_folder(args.dir) if args.dir else None
     dosbox = shutil.which("dosbox")
     if dosbox is None:
         print("run_dosbox: dosbox is not installed (Debian package dosbox)", file=sys.stderr)
-        return 125
+        return CANNOT_RUN
     program = Path(args.program)
     helpers = Path(args.helpers) if args.helpers else program.parent
     for needed in (program, helpers / "KEYFEED.COM", helpers / "SCRDUMP.COM"):
         if not needed.is_file():
             print(f"run_dosbox: {needed} is missing (build the dos preset)", file=sys.stderr)
-            return 125
-    script = args.keys or ""
-    if args.keys_file:
-        script = Path(args.keys_file).read_text(encoding="utf-8")
-    try:
-        events = parse_keys(script)
-    except ScriptError as error:
-        print(f"run_dosbox: malformed key script: {error}", file=sys.stderr)
-        return 2
-    if len(events) > MOST_EVENTS:
-        print(f"run_dosbox: the key script has {len(events)} keys and pauses; KEYFEED.COM "
-              f"takes {MOST_EVENTS}", file=sys.stderr)
-        return 2
+            return CANNOT_RUN
     with tempfile.TemporaryDirectory(prefix="dosbox-run-") as temp:
         temp = Path(temp)
         try:
-            return run_in(temp, dosbox, args, program, helpers, events)
+            return run_in(temp, dosbox, args, program, helpers, events, c_dir)
         finally:
             if args.keep:
                 shutil.copytree(temp, args.keep, dirs_exist_ok=True)
 
 
-def run_in(temp, dosbox, args, program, helpers, events):
+def run_in(temp, dosbox, args, program, helpers, events, c_dir):
     d_dir = temp / "d"
     d_dir.mkdir()
-    c_dir = Path(args.dir).resolve() if args.dir else temp / "c"
-    c_dir.mkdir(exist_ok=True)
+    if c_dir is None:
+        c_dir = temp / "c"
+        c_dir.mkdir()
     unprivileged = bool(args.read_only) and os.geteuid() == 0
     program_dir = c_dir
     if unprivileged:
@@ -317,7 +404,7 @@ def run_dosbox(temp, dosbox, config, unprivileged, args, d_dir, c_dir):
                                        env=env, start_new_session=True)
         except OSError as error:
             print(f"run_dosbox: cannot start DOSBox: {error}", file=sys.stderr)
-            return 125
+            return CANNOT_RUN
         try:
             process.wait(timeout=args.timeout)
         except subprocess.TimeoutExpired:
@@ -325,50 +412,99 @@ def run_dosbox(temp, dosbox, config, unprivileged, args, d_dir, c_dir):
             process.wait()
             print(f"run_dosbox: the run did not end within {args.timeout:g} s",
                   file=sys.stderr)
-            return 124
+            return TIMED_OUT
     exit_file = d_dir / "EXIT.TXT"
     drive = d_dir / "DRIVE.TXT"
     if not drive.is_file() or not drive.read_text(errors="replace").upper().startswith("C:"):
         print(f"run_dosbox: DOSBox could not mount {c_dir} as C:", file=sys.stderr)
-        return 125
+        return CANNOT_RUN
     if not exit_file.is_file():
         log = log_path.read_text(errors="replace").strip()
         print(f"run_dosbox: DOSBox ended (status {process.returncode}) before the program "
               f"had run to its end; its log:\n{log}", file=sys.stderr)
-        return 125
+        return CANNOT_RUN
     sys.stdout.buffer.write((d_dir / "STDOUT.TXT").read_bytes())
     sys.stdout.flush()
     screen = (d_dir / "SCREEN.BIN").read_bytes()
+    code = int(exit_file.read_text().strip() or 255)
+    outputs = []
     if args.info:
-        Path(args.info).write_text(json.dumps({
+        outputs.append((args.info, json.dumps({
             "video_mode": screen[4000], "columns": screen[4001],
             "cursor_row": screen[4002], "cursor_column": screen[4003],
-            "files": sorted(p.name for p in c_dir.iterdir())}) + "\n")
+            "files": sorted(p.name for p in c_dir.iterdir())}) + "\n"))
     if args.text_dump:
-        dump = text_dump(screen)
-        if args.text_dump == "-":
-            sys.stdout.write(dump)
-        else:
-            Path(args.text_dump).write_text(dump, encoding="utf-8")
-    return int(exit_file.read_text().strip() or 255)
+        outputs.append((args.text_dump, text_dump(screen)))
+    return save_outputs(outputs, code)
+
+
+def save_outputs(outputs, code):
+    """Writes (file, text) pairs ("-": standard output); a failure is reported as the simulated
+    PC reports it: exit code 1 unless the program's own code says more."""
+    failed = False
+    for name, text in outputs:
+        try:
+            if name == "-":
+                sys.stdout.write(text)
+                sys.stdout.flush()
+            else:
+                Path(name).write_text(text, encoding="utf-8")
+        except OSError as error:
+            print(f"run_dosbox: cannot write {name}: {error.strerror}", file=sys.stderr)
+            failed = True
+    return OUTPUT_FAILED if failed and code == 0 else code
+
+
+def positive(kind):
+    def value(text):
+        try:
+            number = kind(text)
+        except ValueError:
+            number = 0
+        if not 0 < number < math.inf:
+            raise argparse.ArgumentTypeError(f"{text!r} is not a positive number")
+        return number
+    return value
+
+
+class ScriptOption(argparse.Action):
+    """--keys and --keys-file, in the order given."""
+
+    def __call__(self, parser, namespace, value, option_string=None):
+        namespace.scripts = [*namespace.scripts, (self.dest, value)]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program", help="the .COM program")
-    parser.add_argument("--keys", help="key script, as for the simulated PC")
-    parser.add_argument("--keys-file", help="key script from a file")
+    parser.set_defaults(scripts=[])
+    parser.add_argument("--keys", action=ScriptOption, metavar="SCRIPT",
+                        help="key script, as for the simulated PC")
+    parser.add_argument("--keys-file", action=ScriptOption, metavar="FILE",
+                        help=f"key script from a file or pipe (at most {MOST_SCRIPT_BYTES} bytes; "
+                             f"line ends are no keys); the scripts make at most {MOST_EVENTS} "
+                             "keys and pauses in all")
     parser.add_argument("--dir", help="the program's current directory, mounted as C:")
     parser.add_argument("--read-only", action="append", default=[], metavar="NAME",
                         help="make the file NAME in DIR read-only for the program")
     parser.add_argument("--text-dump", metavar="FILE", help="write the final text screen")
     parser.add_argument("--info", metavar="FILE",
                         help="write the final video mode and cursor as JSON")
-    parser.add_argument("--timeout", type=float, default=120, help="seconds (default 120)")
-    parser.add_argument("--cycles", type=int, default=30000, help="fixed CPU cycles per ms")
+    parser.add_argument("--timeout", type=positive(float), default=120,
+                        help="seconds (default 120)")
+    parser.add_argument("--cycles", type=positive(int), default=30000,
+                        help="fixed CPU cycles per ms")
     parser.add_argument("--helpers", help="folder of KEYFEED.COM and SCRDUMP.COM")
     parser.add_argument("--keep", metavar="DIR", help="copy DOSBox's work folder here")
-    return run(parser.parse_args())
+    args = parser.parse_args()
+    try:
+        return run(args)
+    except UsageError as error:
+        print(f"run_dosbox: {error}", file=sys.stderr)
+        return USAGE
+    except OSError as error:  # of the host, around DOSBox: it could not run the program
+        print(f"run_dosbox: {error}", file=sys.stderr)
+        return CANNOT_RUN
 
 
 if __name__ == "__main__":
