@@ -2,9 +2,12 @@
 """The speed table: every headless run of the table side by side, in shuffled rounds, each figure
 the best of its rounds (the least disturbed by whatever else the machine does).
 
-usage: speed_table.py BIN_DIR [--rounds 5] [--window] [--window-seconds 8] [--dos-com DIR]
+usage: speed_table.py BIN_DIR [BIN_DIR ...] [--rounds 5] [--window] [--window-seconds 8]
+                      [--dos-com DIR]
 
-BIN_DIR holds joinform, idledrift and opl_core_time (a default build's build/default/bin).
+Each BIN_DIR (a build's bin folder: joinform, idledrift) gets a column, all measured in the same
+shuffled rounds, so that a build before a change and one after it compare fairly on a busy
+machine. opl_core_time comes from the first folder that has it.
 Rows:
   the given key scripts headless        simulated seconds per wall second (x real time)
   a trivial run (--time-limit 0.001)    milliseconds from exec to exit
@@ -66,31 +69,37 @@ def wav_seconds(path):
     raise ValueError("no data chunk in " + path)
 
 
-def measure_headless(bin_dir, rounds, folder):
+def measure_headless(bin_dirs, rounds, folder):
+    """The best wall time of every run of every build, and each run's simulated seconds."""
+    core = next((os.path.join(b, "opl_core_time") for b in bin_dirs
+                 if os.path.exists(os.path.join(b, "opl_core_time"))), None)
+    if core is None:
+        sys.exit("no opl_core_time in " + " or ".join(bin_dirs))
     jobs = []
-    for name, program, args in RUNS:
-        command = [os.path.join(bin_dir, program), "--headless"] + args
-        jobs.append(("run", name, command))
-        jobs.append(("wav", name, command + ["--wav", os.path.join(folder, "out.wav")]))
-    jobs.append(("trivial", "idledrift", [os.path.join(bin_dir, "idledrift"), "--headless",
-                                          "--time-limit", "0.001"]))
+    for column, bin_dir in enumerate(bin_dirs):
+        for name, program, args in RUNS:
+            command = [os.path.join(bin_dir, program), "--headless"] + args
+            jobs.append((column, "run", name, command))
+            jobs.append((column, "wav", name,
+                         command + ["--wav", os.path.join(folder, "out.wav")]))
+        jobs.append((column, "trivial", "idledrift",
+                     [os.path.join(bin_dir, "idledrift"), "--headless", "--time-limit", "0.001"]))
     # Each run's simulated length, from its recording: the samples stand for simulated time.
-    seconds, samples = {}, {}
+    seconds = {}
     for name, program, args in RUNS:
         wav = os.path.join(folder, "out.wav")
         vgm = os.path.join(folder, "%s-%d.vgm" % (program, len(seconds)))
-        _, code, err = wall_time([os.path.join(bin_dir, program), "--headless"] + args +
+        _, code, err = wall_time([os.path.join(bin_dirs[0], program), "--headless"] + args +
                                  ["--wav", wav, "--vgm", vgm], folder)
         if code != 0:
             sys.exit("%s: exit code %d: %s" % (name, code, err))
         seconds[name] = wav_seconds(wav)
-        samples[name] = round(seconds[name] * SAMPLE_RATE)
-        jobs.append(("core", name, [os.path.join(bin_dir, "opl_core_time"),
-                                    str(samples[name]), vgm]))
+        samples = round(seconds[name] * SAMPLE_RATE)
+        jobs.append((None, "core", name, [core, str(samples), vgm]))
     best = {}
     for _ in range(rounds):
         random.shuffle(jobs)
-        for kind, name, command in jobs:
+        for column, kind, name, command in jobs:
             if kind == "core":
                 out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
                 taken = float(out.split()[0])
@@ -98,7 +107,7 @@ def measure_headless(bin_dir, rounds, folder):
                 taken, code, err = wall_time(command, folder)
                 if code not in (0, 124):
                     sys.exit("%s: exit code %d: %s" % (" ".join(command[:2]), code, err))
-            key = (kind, name)
+            key = (column, kind, name)
             best[key] = min(best.get(key, taken), taken)
     return best, seconds
 
@@ -143,26 +152,29 @@ def process_ticks(pid):
     return total
 
 
-def measure_window(bin_dir, dos_com, seconds, folder):
+def measure_window(bin_dirs, dos_com, seconds, folder):
     if shutil.which("Xvfb") is None:
-        return [("window rows", "skipped: Xvfb is not installed")]
+        return [("window rows", ["skipped: Xvfb is not installed"] * len(bin_dirs))]
     rows = []
     xvfb, display = start_xvfb()
     try:
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
         for scale in (1, 2):
-            share = cpu_share([os.path.join(bin_dir, "idledrift"), "--scale", str(scale)], env,
-                              folder, seconds)
-            rows.append(("windowed idledrift, scale %d, %% of a core" % scale,
-                         "%.1f %%" % (100 * share)))
+            figures = []
+            for bin_dir in bin_dirs:
+                share = cpu_share([os.path.join(bin_dir, "idledrift"), "--scale", str(scale)],
+                                  env, folder, seconds)
+                figures.append("%.1f %%" % (100 * share))
+            rows.append(("windowed idledrift, scale %d, %% of a core" % scale, figures))
         if dos_com:
             dosbox = shutil.which("dosbox")
             if dosbox is None:
-                rows.append(("DOSBox running IDLEDRIF.COM", "skipped: no dosbox"))
+                rows.append(("DOSBox running IDLEDRIF.COM", ["skipped: no dosbox"]))
             else:
                 com = os.path.join(os.path.abspath(dos_com), "IDLEDRIF.COM")
                 share = cpu_share([dosbox, "-exit", com], env, folder, seconds)
-                rows.append(("DOSBox running IDLEDRIF.COM, % of a core", "%.1f %%" % (100 * share)))
+                rows.append(("DOSBox running IDLEDRIF.COM, % of a core",
+                             ["%.1f %%" % (100 * share)]))
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -171,34 +183,39 @@ def measure_window(bin_dir, dos_com, seconds, folder):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("bin")
+    parser.add_argument("bin", nargs="+")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--window", action="store_true")
     parser.add_argument("--window-seconds", type=float, default=8)
     parser.add_argument("--dos-com")
     args = parser.parse_args()
-    bin_dir = os.path.abspath(args.bin)
+    bin_dirs = [os.path.abspath(b) for b in args.bin]
+    columns = range(len(bin_dirs))
     load = os.getloadavg()[0]
     with tempfile.TemporaryDirectory() as folder:
-        best, seconds = measure_headless(bin_dir, args.rounds, folder)
+        best, seconds = measure_headless(bin_dirs, args.rounds, folder)
         rows = []
         for name, _, _ in RUNS:
-            rows.append((name, "%.0f x real time" % (seconds[name] / best[("run", name)])))
+            rows.append((name, ["%.0f x real time" % (seconds[name] / best[(c, "run", name)])
+                                for c in columns]))
         rows.append(("a trivial run (--time-limit 0.001)",
-                     "%.1f ms" % (1000 * best[("trivial", "idledrift")])))
+                     ["%.1f ms" % (1000 * best[(c, "trivial", "idledrift")]) for c in columns]))
         for name, _, _ in RUNS:
-            wav, core = best[("wav", name)], best[("core", name)]
-            rows.append((name + " --wav", "%.0f x real time, %.2f x the OPL core alone" %
-                         (seconds[name] / wav, wav / core)))
+            core = best[(None, "core", name)]
+            rows.append((name + " --wav", ["%.0f x, %.2f x the OPL core alone" %
+                                           (seconds[name] / best[(c, "wav", name)],
+                                            best[(c, "wav", name)] / core) for c in columns]))
         if args.window:
-            rows += measure_window(bin_dir, args.dos_com, args.window_seconds, folder)
-    width = max(len(name) for name, _ in rows)
+            rows += measure_window(bin_dirs, args.dos_com, args.window_seconds, folder)
     print("best of %d shuffled rounds; load average %.1f before, %.1f after, %d processors" %
           (args.rounds, load, os.getloadavg()[0], os.cpu_count()))
-    print("| %-*s | %s |" % (width, "run", "figure"))
-    print("|-%s-|-%s-|" % ("-" * width, "-" * 40))
-    for name, figure in rows:
-        print("| %-*s | %s |" % (width, name, figure))
+    for c, bin_dir in enumerate(bin_dirs):
+        print("column %d: %s" % (c + 1, bin_dir))
+    width = max(len(name) for name, _ in rows)
+    print("| %-*s | %s |" % (width, "run", " | ".join("%d" % (c + 1) for c in columns)))
+    print("|-%s-|%s" % ("-" * width, "---|" * len(bin_dirs)))
+    for name, figures in rows:
+        print("| %-*s | %s |" % (width, name, " | ".join(figures)))
     return 0
 
 
