@@ -9,12 +9,12 @@ AudioRecording::AudioRecording(sim::AdlibCard* card, const sim::Clock& clock,
 {
     if (wav) {
         wav_ = std::make_unique<WavFile>(*wav);
-        if (!wav_->ok()) error_ = "cannot write " + wav->string();
+        error_ = wav_->error();
         if (card_) card_->attach(*wav_);
     }
     if (vgm) {
         vgm_ = std::make_unique<VgmFile>(*vgm, start_);
-        if (!vgm_->ok() && error_.empty()) error_ = "cannot write " + vgm->string();
+        if (error_.empty()) error_ = vgm_->error();
         if (card_) card_->attach(*vgm_);
     }
 }
@@ -24,10 +24,11 @@ AudioRecording::~AudioRecording()
     finish();
 }
 
-void AudioRecording::finish()
+std::vector<std::string> AudioRecording::finish()
 {
-    if (finished_) return;
+    if (finished_) return {};
     finished_ = true;
+    std::vector<std::string> errors;
     if (wav_) {
         if (card_) {
             card_->detach(*wav_);  // takes the samples up to now first
@@ -35,12 +36,13 @@ void AudioRecording::finish()
             wav_->add_silence(sim::samples_before(clock_.now, sim::opl_sample_rate) -
                               sim::samples_before(start_, sim::opl_sample_rate));
         }
-        wav_->finish();
+        if (!wav_->finish()) errors.push_back(wav_->error());
     }
     if (vgm_) {
         if (card_) card_->detach(*vgm_);
-        vgm_->finish(clock_.now);
+        if (!vgm_->finish(clock_.now)) errors.push_back(vgm_->error());
     }
+    return errors;
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/vgm_file.h"
 #include "host/wav_file.h"
@@ -26,7 +27,8 @@ public:
     // Empty when every file could be opened; else names the first that could not.
     const std::string& error() const { return error_; }
     // Takes the samples up to now, completes the files and detaches them from the card.
-    void finish();
+    // Returns what could not be written ("cannot write FILE: reason"), once.
+    std::vector<std::string> finish();
 
 private:
     sim::AdlibCard* card_;

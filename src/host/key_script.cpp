@@ -1,5 +1,6 @@
 #include "host/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/nearest_name.h"
+#include "host/time_range.h"
 #include "host/us_keyboard.h"
 #include "host/utf8.h"
 
@@ -15,6 +18,7 @@ namespace host {
 namespace {
 
 constexpr long most_repeats = 100000;
+constexpr double most_wait_seconds = 1e6;
 
 struct NamedKey {
     std::string_view name;
@@ -79,27 +83,47 @@ bool same_name(std::string_view a, std::string_view b)
     return true;
 }
 
+// Every name a brace may hold, for the nearest one to a typo.
+std::vector<std::string_view> brace_names()
+{
+    std::vector<std::string_view> names = {"Ctrl-Break", "Pause", "wait"};
+    for (const NamedKey& key : named_keys) names.push_back(key.name);
+    return names;
+}
+
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(std::string_view text, ParsedKeys& result) : text_(text), result_(result) {}
 
-    ParsedKeys parse()
+    // Returns the byte offset of the fault, if any.
+    std::optional<std::size_t> parse()
     {
-        while (i_ < text_.size() && !result_.error) step();
-        return std::move(result_);
+        if (text_.size() > most_script_bytes) {
+            fail(0, "a key script may hold at most " + std::to_string(most_script_bytes >> 20) +
+                        " MiB");
+        }
+        while (i_ < text_.size() && !fault_) step();
+        return fault_;
     }
 
 private:
     void fail(std::size_t at, std::string message)
     {
-        if (!result_.error) result_.error = KeyScriptError{at + 1, std::move(message)};
+        if (fault_) return;
+        fault_ = at;
+        result_.error = KeyScriptError{at + 1, 1, 1, std::move(message)};
     }
 
-    void add(std::uint16_t word, sim::KeyAction action = sim::KeyAction::entry, long times = 1)
+    void add(std::size_t at, std::uint16_t word, sim::KeyAction action = sim::KeyAction::entry,
+             long times = 1)
     {
+        if (result_.keys.size() + static_cast<std::size_t>(times) > most_script_keys) {
+            return fail(
+                at, "the key scripts hold more than " + std::to_string(most_script_keys) + " keys");
+        }
         for (long k = 0; k < times; ++k) {
-            result_.keys.push_back({word, action, wait_});
-            wait_ = 0;
+            result_.keys.push_back({word, action, result_.pending_wait});
+            result_.pending_wait = 0;
         }
     }
 
@@ -107,11 +131,11 @@ private:
     {
         const char c = text_[i_];
         if (c == '{' && i_ + 1 < text_.size() && text_[i_ + 1] == '{') {
-            add(key_for_code('{'));
+            add(i_, key_for_code('{'));
             i_ += 2;
         } else if (c == '}') {
             if (i_ + 1 < text_.size() && text_[i_ + 1] == '}') {
-                add(key_for_code('}'));
+                add(i_, key_for_code('}'));
                 i_ += 2;
             } else {
                 fail(i_, "a lone '}' (type }} for a brace)");
@@ -127,7 +151,7 @@ private:
     {
         const auto byte = static_cast<unsigned char>(text_[i_]);
         if (byte >= 0x20 && byte <= 0x7E) {
-            add(key_for_code(byte));
+            add(i_, key_for_code(byte));
             ++i_;
             return;
         }
@@ -136,7 +160,7 @@ private:
         if (!c) return fail(i_, "invalid UTF-8");
         const auto code = unicode_to_cp437(c->code);
         if (!code) return fail(i_, "a character that code page 437 does not have");
-        add(*code);  // Alt and the keypad: scan code 0
+        add(i_, *code);  // Alt and the keypad: scan code 0
         i_ += c->length;
     }
 
@@ -147,8 +171,8 @@ private:
         const std::string_view body = text_.substr(i_ + 1, close - i_ - 1);
         const std::size_t at = i_;
         i_ = close + 1;
-        if (body.size() > 5 && same_name(body.substr(0, 5), "wait "))
-            return wait(at, body.substr(5));
+        if (same_name(body.substr(0, 4), "wait") && (body.size() == 4 || body[4] == ' '))
+            return wait(at, body.substr(4));
         const std::size_t star = body.find('*');
         const std::string_view name = body.substr(0, star);
         long times = 1;
@@ -159,28 +183,45 @@ private:
             long code = 0;
             if (!number(name.substr(1), code, 0, 255))
                 return fail(at, "{#N} takes a character code from 0 to 255");
-            return add(key_for_code(static_cast<std::uint8_t>(code)), sim::KeyAction::entry, times);
+            return add(at, key_for_code(static_cast<std::uint8_t>(code)), sim::KeyAction::entry,
+                       times);
         }
-        if (same_name(name, "Ctrl-Break")) return add(0, sim::KeyAction::ctrl_break, times);
-        if (same_name(name, "Pause")) return add(0, sim::KeyAction::pause, times);
+        if (same_name(name, "Ctrl-Break")) return add(at, 0, sim::KeyAction::ctrl_break, times);
+        if (same_name(name, "Pause")) return add(at, 0, sim::KeyAction::pause, times);
         for (const NamedKey& key : named_keys) {
-            if (same_name(name, key.name)) return add(key.word, sim::KeyAction::entry, times);
+            if (same_name(name, key.name)) return add(at, key.word, sim::KeyAction::entry, times);
         }
-        fail(at, "no key is called {" + std::string(name) + "}");
+        std::string message = "no key is called {" + std::string(name) + "}";
+        if (const auto near = nearest_name(name, brace_names()))
+            message += ": did you mean {" + std::string(*near) + "}?";
+        fail(at, message);
     }
 
     void wait(std::size_t at, std::string_view seconds)
     {
         while (!seconds.empty() && seconds.front() == ' ') seconds.remove_prefix(1);
         while (!seconds.empty() && seconds.back() == ' ') seconds.remove_suffix(1);
+        if (seconds.empty()) return fail(at, "{wait} needs a number of seconds, as {wait 3}");
         double s = -1;
         const auto [end, error] =
             std::from_chars(seconds.data(), seconds.data() + seconds.size(), s);
-        const bool plain =
-            !seconds.empty() && std::isdigit(static_cast<unsigned char>(seconds.front()));
-        if (!plain || error != std::errc{} || end != seconds.data() + seconds.size() || s > 1e6)
+        const bool plain = std::isdigit(static_cast<unsigned char>(seconds.front()));
+        const bool whole = error == std::errc{} && end == seconds.data() + seconds.size();
+        // Out of range is too large, unless the exponent is negative: too small to tell.
+        const bool huge = error == std::errc::result_out_of_range &&
+                          seconds.find("e-") == std::string_view::npos &&
+                          seconds.find("E-") == std::string_view::npos;
+        if (!plain || (!whole && !huge))
             return fail(at, "{wait S} takes a number of seconds, such as 3 or 0.5");
-        wait_ += sim::from_seconds(s);
+        if (huge || s > most_wait_seconds)
+            return fail(at, "{wait S} is at most " +
+                                std::to_string(static_cast<long>(most_wait_seconds)) + " seconds");
+        const sim::picoseconds wait = sim::from_seconds(s);
+        if (wait > last_simulated_time - result_.total_wait)
+            return fail(at, "the waits add up to more than the simulated clock's range (at most " +
+                                std::to_string(last_simulated_whole_second) + " s)");
+        result_.total_wait += wait;
+        result_.pending_wait += wait;
     }
 
     static bool number(std::string_view digits, long& value, long least, long most)
@@ -194,32 +235,60 @@ private:
 
     std::string_view text_;
     std::size_t i_ = 0;
-    sim::picoseconds wait_ = 0;
-    ParsedKeys result_;
+    ParsedKeys& result_;
+    std::optional<std::size_t> fault_;
 };
+
+// Line and column (in characters) of the byte at offset.
+void locate(std::string_view text, std::size_t offset, KeyScriptError& error)
+{
+    error.position = offset + 1;
+    error.line = 1;
+    error.column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++error.line;
+            error.column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && text[i] != '\r') {
+            ++error.column;
+        }
+    }
+}
 
 }  // namespace
 
+void append_key_script(ParsedKeys& keys, std::string_view script, bool is_file)
+{
+    if (keys.error) return;
+    if (!is_file) {
+        if (const auto fault = Parser(script, keys).parse()) locate(script, *fault, *keys.error);
+        return;
+    }
+    std::string joined;
+    joined.reserve(std::min(script.size(), most_script_bytes + 1));
+    // Faults are told at their place in the file: line ends become nothing only for the parse.
+    std::vector<std::size_t> origin;
+    for (std::size_t i = 0; i < script.size() && joined.size() <= most_script_bytes; ++i) {
+        if (script[i] == '\n' || script[i] == '\r') continue;
+        joined += script[i];
+        origin.push_back(i);
+    }
+    const auto fault = Parser(joined, keys).parse();
+    if (fault) locate(script, *fault < origin.size() ? origin[*fault] : script.size(), *keys.error);
+}
+
 ParsedKeys parse_key_script(std::string_view script)
 {
-    return Parser(script).parse();
+    ParsedKeys keys;
+    append_key_script(keys, script, false);
+    return keys;
 }
 
 ParsedKeys parse_key_script_file(std::string_view contents)
 {
-    std::string joined;
-    joined.reserve(contents.size());
-    // Positions stay those of the file: line ends become nothing only after the check.
-    std::vector<std::size_t> origin;
-    for (std::size_t i = 0; i < contents.size(); ++i) {
-        if (contents[i] == '\n' || contents[i] == '\r') continue;
-        joined += contents[i];
-        origin.push_back(i);
-    }
-    ParsedKeys parsed = parse_key_script(joined);
-    if (parsed.error && parsed.error->position - 1 < origin.size())
-        parsed.error->position = origin[parsed.error->position - 1] + 1;
-    return parsed;
+    ParsedKeys keys;
+    append_key_script(keys, contents, true);
+    return keys;
 }
 
 }  // namespace host

@@ -26,6 +26,9 @@ public:
     void on_frame(sim::Machine& machine, const sim::Frame* frame);
     // Ends the run with exit code 124, saying why on standard error.
     [[noreturn]] void end_run(sim::Machine& machine, const std::string& why);
+    bool has_time_limit() const { return time_limit_.has_value(); }
+    // Whether a --capture is still to be taken: a run that only polls keys goes on for it.
+    bool captures_pending() const { return !captures_.empty(); }
     // Whether the run was ended here rather than by the program.
     bool stopped() const { return stopped_; }
     // After the run (once; nothing when the program never ran): saves the frames still owed.

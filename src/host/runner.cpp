@@ -10,8 +10,11 @@
 #include "host/audio_recording.h"
 #include "host/command_line.h"
 #include "host/headless.h"
+#include "host/key_file.h"
 #include "host/key_script.h"
+#include "host/output_paths.h"
 #include "host/run_watch.h"
+#include "host/settings.h"
 #include "host/text_dump.h"
 #include "host/window_module.h"
 #include "sim/keyboard.h"
@@ -39,6 +42,10 @@ public:
         if (!std::filesystem::is_directory(options_.directory, error)) {
             return fail("--dir " + options_.directory.string() + " is no folder");
         }
+        if (std::string unwritable = check_output_paths(options_); !unwritable.empty())
+            return fail(unwritable);
+        std::vector<std::string> errors;
+        if (options_.write_settings) save_settings(errors);
         sim::Machine machine(
             {options_.sound_card, options_.directory, std::string(program_.command)});
         machine.keyboard().set_script(std::move(keys));
@@ -46,10 +53,10 @@ public:
         if (!recording.error().empty()) return fail(recording.error());
         RunWatch watch(std::string(program_.name), options_);
         const int code = run_front_end(machine, watch);
-        recording.finish();
-        std::vector<std::string> errors = watch.finish(machine);
+        for (std::string& message : recording.finish()) errors.push_back(std::move(message));
+        for (std::string& message : watch.finish(machine)) errors.push_back(std::move(message));
         if (options_.text_dump && !write_text_dump(machine))
-            errors.push_back("cannot write " + *options_.text_dump);
+            errors.push_back("cannot write " + options_.text_dump->string());
         for (const std::string& message : errors) say(message);
         return errors.empty() || code != 0 ? code : output_failed_exit_code;
     }
@@ -79,40 +86,47 @@ private:
                      program_.name.data(), message.c_str());
     }
 
+    // The scripts in command-line order, as one.
     bool load_keys(sim::KeyScript& keys) const
     {
         ParsedKeys parsed;
-        std::string where = "--keys";
-        if (options_.keys_file) {
-            std::ifstream file(*options_.keys_file, std::ios::binary);
-            if (!file) {
-                fail("cannot read the key script " + options_.keys_file->string());
+        for (const KeySource& source : options_.key_sources) {
+            std::string contents;
+            if (source.from_file) {
+                if (std::string why = read_key_file(source.text, contents); !why.empty()) {
+                    fail("cannot read the key script " + source.text + ": " + why);
+                    return false;
+                }
+            }
+            append_key_script(parsed, source.from_file ? contents : source.text, source.from_file);
+            if (parsed.error) {
+                const KeyScriptError& e = *parsed.error;
+                fail(source.from_file
+                         ? "key script " + source.text + ": line " + std::to_string(e.line) +
+                               ", column " + std::to_string(e.column) + ": " + e.message
+                         : "key script --keys: position " + std::to_string(e.column) + ": " +
+                               e.message);
                 return false;
             }
-            const std::string contents((std::istreambuf_iterator<char>(file)),
-                                       std::istreambuf_iterator<char>());
-            parsed = parse_key_script_file(contents);
-            where = options_.keys_file->string();
-        }
-        if (options_.keys && !parsed.error) {
-            ParsedKeys typed = parse_key_script(*options_.keys);
-            if (typed.error) {
-                where = "--keys";
-                parsed.error = typed.error;
-            }
-            parsed.keys.insert(parsed.keys.end(), typed.keys.begin(), typed.keys.end());
-        }
-        if (parsed.error) {
-            fail("key script " + where + ": position " + std::to_string(parsed.error->position) +
-                 ": " + parsed.error->message);
-            return false;
         }
         keys = std::move(parsed.keys);
         return true;
     }
 
+    void save_settings(std::vector<std::string>& errors) const
+    {
+        const std::filesystem::path file = settings_path();
+        if (std::string error = write_settings(file, options_); !error.empty()) {
+            errors.push_back(std::move(error));
+        } else {
+            say("wrote the settings to " + file.string());
+        }
+    }
+
     bool write_text_dump(sim::Machine& machine) const
     {
+        if (!shows_text(machine.vga()))
+            say("--text-dump: the screen is in a graphics mode: the dump holds no text");
         const std::string text = dump_text_screen(machine.vga());
         if (*options_.text_dump == "-") {
             std::fwrite(text.data(), 1, text.size(), stdout);
@@ -132,8 +146,12 @@ private:
 int run_program(int argc, char** argv, const Program& program)
 {
     std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    ParsedCommandLine parsed = parse_command_line(arguments);
     const std::string name(program.name);
+    // The settings file first: the command line overrides it.
+    Options settings;
+    for (const std::string& warning : read_settings(settings_path(), settings))
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), warning.c_str());
+    ParsedCommandLine parsed = parse_command_line(arguments, std::move(settings));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), parsed.error.c_str());
         return usage_exit_code;

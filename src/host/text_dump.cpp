@@ -1,6 +1,7 @@
 #include "host/text_dump.h"
 
 #include "host/cp437.h"
+#include "pc/vga_registers.h"
 #include "sim/vga.h"
 
 namespace host {
@@ -14,7 +15,8 @@ std::string dump_text_screen(const sim::Vga& vga)
 {
     // The start address counts character cells; odd/even keeps cell n's character at plane 0
     // offset 2n.
-    const unsigned start = static_cast<unsigned>(vga.crtc(0x0C) << 8 | vga.crtc(0x0D));
+    const unsigned start = static_cast<unsigned>(vga.crtc(crtc_start_address_high) << 8 |
+                                                 vga.crtc(crtc_start_address_low));
     std::string text;
     for (int row = 0; row < rows; ++row) {
         std::string line;
@@ -28,6 +30,11 @@ std::string dump_text_screen(const sim::Vga& vga)
         text += '\n';
     }
     return text;
+}
+
+bool shows_text(const sim::Vga& vga)
+{
+    return (vga.graphics(graphics_misc) & graphics_alphanumeric_disable) == 0;
 }
 
 }  // namespace host

@@ -20,7 +20,7 @@ void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v)
 }  // namespace
 
 VgmFile::VgmFile(const std::filesystem::path& path, sim::picoseconds start)
-    : file_(path, std::ios::binary | std::ios::trunc), start_(start)
+    : file_(path), start_(start)
 {
 }
 
@@ -56,9 +56,9 @@ void VgmFile::register_written(sim::picoseconds time, std::uint8_t reg, std::uin
     commands_.insert(commands_.end(), {0x5A, reg, value});
 }
 
-void VgmFile::finish(sim::picoseconds end)
+bool VgmFile::finish(sim::picoseconds end)
 {
-    if (finished_) return;
+    if (finished_) return ok();
     finished_ = true;
     wait_until(std::max(end, start_));
     commands_.push_back(0x66);
@@ -70,11 +70,9 @@ void VgmFile::finish(sim::picoseconds end)
     put32(header, 0x18, static_cast<std::uint32_t>(samples_written_));
     put32(header, 0x34, static_cast<std::uint32_t>(header_size - 0x34));
     put32(header, 0x50, ym3812_clock);
-    file_.write(reinterpret_cast<const char*>(header.data()),
-                static_cast<std::streamsize>(header.size()));
-    file_.write(reinterpret_cast<const char*>(commands_.data()),
-                static_cast<std::streamsize>(commands_.size()));
-    file_.close();
+    file_.write(header.data(), header.size());
+    file_.write(commands_.data(), commands_.size());
+    return file_.close();
 }
 
 }  // namespace host

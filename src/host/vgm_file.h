@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
+#include "host/output_file.h"
 #include "sim/audio_sink.h"
 #include "sim/clock.h"
 
@@ -22,15 +22,18 @@ public:
     VgmFile(const VgmFile&) = delete;
     VgmFile& operator=(const VgmFile&) = delete;
 
-    bool ok() const { return static_cast<bool>(file_); }
+    bool ok() const { return file_.ok(); }
+    // "cannot write FILE: reason", or empty.
+    const std::string& error() const { return file_.error(); }
     void register_written(sim::picoseconds time, std::uint8_t reg, std::uint8_t value) override;
-    // Waits up to end, the end mark, the header; closes the file.
-    void finish(sim::picoseconds end);
+    // Waits up to end, the end mark, the header; closes the file. False if a write or the
+    // close failed.
+    bool finish(sim::picoseconds end);
 
 private:
     void wait_until(sim::picoseconds time);
 
-    std::ofstream file_;
+    OutputFile file_;
     sim::picoseconds start_;
     std::int64_t samples_written_ = 0;
     std::vector<std::uint8_t> commands_;

@@ -84,6 +84,7 @@ inline constexpr std::uint8_t graphics_read_mode_1 = 0x08;  // colour compare
 inline constexpr std::uint8_t graphics_host_odd_even = 0x10;
 
 inline constexpr std::uint8_t graphics_misc = 0x06;
+inline constexpr std::uint8_t graphics_alphanumeric_disable = 0x01;  // set: a graphics mode
 inline constexpr std::uint8_t graphics_memory_map = 0x0C;  // A0000h 128 KB, A0000h, B0000h, B8000h
 inline constexpr int graphics_memory_map_shift = 2;
 

@@ -21,6 +21,11 @@ int slot_index(std::uint16_t slot)
 {
     return (slot - first_slot) / 2;
 }
+
+bool visible(const ScriptedKey& key)
+{
+    return key.action != KeyAction::entry || !Keyboard::enhanced_only(key.word);
+}
 }  // namespace
 
 Keyboard::Keyboard(Memory& memory) : memory_(memory)
@@ -42,6 +47,10 @@ void Keyboard::set_script(KeyScript script)
     taken_at_.assign(script_.size(), not_taken);
     next_ = 0;
     latched_ = false;
+    visible_end_ = 0;
+    for (std::size_t i = 0; i < script_.size(); ++i) {
+        if (visible(script_[i])) visible_end_ = i + 1;
+    }
     schedule_changed();
 }
 
@@ -93,6 +102,7 @@ std::uint16_t Keyboard::take(picoseconds now)
     const std::uint16_t word = memory_.read16(bios_data + slot);
     note_taken(now);
     memory_.write16(bda_head, after(slot));
+    polled_in_vain_ = false;
     return word;
 }
 
@@ -165,7 +175,8 @@ picoseconds Keyboard::script_press_time(picoseconds now) const
         from = taken_at_[next_ - 1];
         if (from == not_taken) return never;
     }
-    return std::max(from + key.wait, now);
+    // Saturating: a long wait after a late key is a time that never comes.
+    return key.wait > never - from ? never : std::max(from + key.wait, now);
 }
 
 void Keyboard::press()
@@ -181,10 +192,27 @@ void Keyboard::press()
     }
 }
 
+bool Keyboard::enhanced_only(std::uint16_t word)
+{
+    const int character = word & 0xFF;
+    return (word >> 8) > 0x84 && (character == 0 || character == 0xE0);
+}
+
+bool Keyboard::visible_key_left() const
+{
+    if (next_ < visible_end_ || !live_.empty() || (latched_ && visible(latched_key_))) return true;
+    for (std::uint16_t slot = head(); slot != tail(); slot = after(slot)) {
+        if (!enhanced_only(memory_.read16(bios_data + slot))) return true;
+    }
+    return false;
+}
+
 bool Keyboard::waiting_in_vain() const
 {
-    if (!script_done() || !live_.empty()) return false;
-    return holding_ || (program_waiting_ && !key_waiting());
+    if (!live_.empty()) return false;
+    // Any key ends a pause, even one the program never sees.
+    if (holding_) return script_done();
+    return program_waiting_ && !visible_key_left();
 }
 
 }  // namespace sim

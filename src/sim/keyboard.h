@@ -88,10 +88,21 @@ public:
     // hold, so it needs no room in the buffer.
     void set_holding(bool on);
 
-    // Whether the program waits in a key read while nothing is left to come.
+    // Keys of the enhanced keyboard alone (F11, F12 and their shifted forms), which the 84-key
+    // functions of int 16h throw away.
+    static bool enhanced_only(std::uint16_t word);
+    // Whether a key the 84-key functions report, a Ctrl-Break or a pause is still to come or
+    // waits in the buffer.
+    bool visible_key_left() const;
+
+    // Whether the program waits in a key read.
     void set_program_waiting(bool on) { program_waiting_ = on; }
     // The program waits for a key (in a key read, or held by Pause) that will never come.
     bool waiting_in_vain() const;
+    // The status call (int 16h 01h) tells whether it found a key; polling_in_vain(): the last
+    // call found none, and none the program can see is left to come.
+    void note_status_poll(bool found) { polled_in_vain_ = !found; }
+    bool polling_in_vain() const { return polled_in_vain_ && !visible_key_left(); }
     bool script_done() const { return next_ >= script_.size() && !latched_; }
 
 private:
@@ -117,6 +128,8 @@ private:
     int slot_key_[16] = {};
     std::vector<picoseconds> taken_at_;  // when the program took each scripted key
     bool program_waiting_ = false;
+    bool polled_in_vain_ = false;
+    std::size_t visible_end_ = 0;  // one past the script's last key the program can see
     bool holding_ = false;
     std::function<void()> schedule_listener_;
 };

@@ -183,11 +183,7 @@ std::uint16_t SystemBios::read_key()
 bool SystemBios::standard_key_waiting()
 {
     Keyboard& keys = machine_.keyboard();
-    const auto enhanced_only = [](std::uint16_t word) {
-        const int character = word & 0xFF;
-        return (word >> 8) > 0x84 && (character == 0 || character == 0xE0);
-    };
-    while (keys.key_waiting() && enhanced_only(keys.peek())) keys.take(machine_.now());
+    while (keys.key_waiting() && Keyboard::enhanced_only(keys.peek())) keys.take(machine_.now());
     return keys.key_waiting();
 }
 
@@ -195,6 +191,7 @@ bool SystemBios::key_waiting()
 {
     machine_.refresh_next_event();
     const bool waiting = standard_key_waiting();
+    machine_.keyboard().note_status_poll(waiting);
     machine_.spend(key_status_cost);
     return waiting;
 }

@@ -139,7 +139,7 @@ PcKey navigation(SDL_Scancode key, std::uint8_t scan_code, Column column)
     return extended(scan_code);
 }
 
-std::optional<PcKey> control_key(SDL_Scancode scancode, std::uint8_t scan_code, Column column)
+std::optional<PcKey> control_key(SDL_Scancode scancode, Column column)
 {
     switch (scancode) {
         case SDL_SCANCODE_RETURN:
@@ -156,7 +156,6 @@ std::optional<PcKey> control_key(SDL_Scancode scancode, std::uint8_t scan_code, 
             return PcKey{scan[column], static_cast<std::uint8_t>(column == plain ? 9 : 0)};
         }
         default:
-            (void)scan_code;
             return std::nullopt;
     }
 }
@@ -248,7 +247,7 @@ std::optional<PcKey> bios_key(SDL_Scancode scancode, SDL_Keycode keycode, std::u
         return navigation(*key, us_scan_code(*key), column);
     }
     const std::uint8_t scan_code = us_scan_code(scancode);
-    if (auto key = control_key(scancode, scan_code, column)) return key;
+    if (auto key = control_key(scancode, column)) return key;
     if (column == ctrl) {
         if (auto key = letter_with_ctrl(scancode, keycode)) return key;
         return ctrl_symbol(scan_code);

@@ -72,6 +72,8 @@ class BadInputs(unittest.TestCase):
                 ("a --dir without its parent", ["--dir", str(temp / "no" / "dir")]),
                 ("a file as --dir", ["--dir", str(temp / "plain-file")]),
                 ("a zero timeout", ["--timeout", "0"]),
+                ("a screenshot without its file", ["--screenshot", "5"]),
+                ("a screenshot at no time", ["--screenshot", "soon=a.png"]),
             ]
             for name, args in cases:
                 with self.subTest(name):

@@ -1,9 +1,13 @@
 #include "host/audio_recording.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +134,86 @@ TEST_F(RecorderTest, VgmHoldsTheWritesWithWaitsFromAbsoluteTime)
     }
     EXPECT_EQ(waited, 3u * 44100);
     EXPECT_EQ(i, commands.size() - 1);
+}
+
+// The header says what is on disk, however the recording ends: a write that fails part-way
+// (here at a file size limit), or SIGTERM in the middle of a run.
+TEST_F(RecorderTest, AWavCutShortHasAHeaderThatMatchesItsData)
+{
+    const fs::path file = dir / "cut.wav";
+    std::vector<std::string> errors;
+    {
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 100001;  // mid-sample
+        setrlimit(RLIMIT_FSIZE, &small);
+        AudioRecording recording(&card, clock, file, std::nullopt);
+        write(0xB0, 0x32);
+        clock.now = from_seconds(3.0);
+        errors = recording.finish();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, old_handler);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("cannot write " + file.string() + ": ", 0), 0u) << errors[0];
+    const auto b = read_bytes(file);
+    ASSERT_EQ(b.size(), 100000u) << "whole samples only";
+    EXPECT_EQ(le32(b, 4), b.size() - 8);
+    EXPECT_EQ(le32(b, 40), b.size() - 44);
+}
+
+TEST_F(RecorderTest, AWavEndedBySigtermHasAHeaderThatMatchesItsData)
+{
+    const fs::path file = dir / "killed.wav";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AudioRecording recording(&card, clock, file, std::nullopt);
+        write(0xB0, 0x32);
+        clock.now = from_seconds(1.0);
+        card.flush();  // the samples up to now reach the file
+        raise(SIGTERM);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the signal still ends the process";
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    const auto b = read_bytes(file);
+    ASSERT_GT(b.size(), 44u) << "samples were on disk when the signal came";
+    EXPECT_EQ(le32(b, 4), b.size() - 8);
+    EXPECT_EQ(le32(b, 40), b.size() - 44);
+}
+
+// A pipe's header cannot be filled in at the end: it says "as long as the stream goes".
+TEST_F(RecorderTest, AWavIntoAPipeIsAStream)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    {
+        AudioRecording recording(&card, clock, "/dev/fd/" + std::to_string(ends[1]), std::nullopt);
+        clock.now = from_seconds(0.1);
+        EXPECT_TRUE(recording.finish().empty());
+    }
+    close(ends[1]);
+    std::vector<std::uint8_t> b;
+    std::uint8_t chunk[4096];
+    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;)
+        b.insert(b.end(), chunk, chunk + n);
+    close(ends[0]);
+    ASSERT_EQ(b.size(), 44u + 2 * 4972);
+    EXPECT_EQ(le32(b, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(le32(b, 40), 0xFFFFFFFFu - 36);
+}
+
+TEST_F(RecorderTest, ANamedPipeNobodyReadsIsRefusedNotWaitedFor)
+{
+    const fs::path fifo = dir / "fifo.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    AudioRecording recording(&card, clock, fifo, std::nullopt);
+    EXPECT_EQ(recording.error(), "cannot write " + fifo.string() + ": No such device or address");
 }
 
 TEST_F(RecorderTest, AFileThatCannotBeOpenedIsReported)

@@ -85,6 +85,43 @@ TEST(KeyScript, BadScriptsAreRefusedWithThePositionOfTheFault)
     }
 }
 
+TEST(KeyScript, FaultsAreToldInWords)
+{
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const std::string ten_long_waits = [] {
+        std::string script;
+        for (int i = 0; i < 10; ++i) script += "{wait 1000000}x";
+        return script;
+    }();
+    std::string eleven_hundred_thousands;
+    for (int i = 0; i < 11; ++i) eleven_hundred_thousands += "{#65*100000}";
+    const Case cases[] = {
+        {"{Entr}", "no key is called {Entr}: did you mean {Enter}?"},
+        {"{bakspace}", "no key is called {bakspace}: did you mean {Backspace}?"},
+        {"{ctrl-brake}", "no key is called {ctrl-brake}: did you mean {Ctrl-Break}?"},
+        {"{Foo}", "no key is called {Foo}"},
+        {"{wait}", "{wait} needs a number of seconds, as {wait 3}"},
+        {"{WAIT  }", "{wait} needs a number of seconds, as {wait 3}"},
+        {"{wait x}", "{wait S} takes a number of seconds, such as 3 or 0.5"},
+        {"{wait 1000001}", "{wait S} is at most 1000000 seconds"},
+        {"{wait 1e400}", "{wait S} is at most 1000000 seconds"},
+        {"{wait 1e-400}", "{wait S} takes a number of seconds, such as 3 or 0.5"},
+        {ten_long_waits,
+         "the waits add up to more than the simulated clock's range (at most 9223372 s)"},
+        {eleven_hundred_thousands, "the key scripts hold more than 1000000 keys"},
+        {std::string(host::most_script_bytes + 1, 'a'), "a key script may hold at most 4 MiB"},
+    };
+    for (const Case& c : cases) {
+        const host::ParsedKeys parsed = host::parse_key_script(c.script);
+        ASSERT_TRUE(parsed.error) << c.script.substr(0, 40);
+        EXPECT_EQ(parsed.error->message, c.message) << c.script.substr(0, 40);
+        EXPECT_LE(parsed.keys.size(), host::most_script_keys);
+    }
+}
+
 // Malformed UTF-8 is refused as such, never read as some other character: the overlong forms
 // would otherwise type A and a space.
 TEST(KeyScript, MalformedUtf8IsRefusedAtItsFirstByte)
@@ -119,14 +156,46 @@ TEST(KeyScript, MalformedUtf8IsRefusedAtItsFirstByte)
     }
 }
 
-TEST(KeyScript, AFileMaySpanLinesAndReportsPositionsInTheFile)
+TEST(KeyScript, AFileMaySpanLinesAndFaultsHaveLineAndColumnInCharacters)
 {
     const host::ParsedKeys good = host::parse_key_script_file("ab\n{Enter}\r\n");
     ASSERT_FALSE(good.error);
     EXPECT_EQ(good.keys.size(), 3u);
-    const host::ParsedKeys bad = host::parse_key_script_file("ab\n{Nope}\n");
-    ASSERT_TRUE(bad.error);
-    EXPECT_EQ(bad.error->position, 4u);
+    struct Case {
+        const char* contents;
+        std::size_t line;
+        std::size_t column;
+    };
+    const Case cases[] = {
+        {"ab\n{Nope}\n", 2, 1},
+        {"ab\r\n\xC3\xA4\xC3\xA4{Nope}", 2, 3},  // two characters of two bytes each before it
+        {"{Ent\ner}x\n\n  }", 4, 3},             // a key name may span lines
+        {"abc\n{Enter", 2, 1},
+    };
+    for (const Case& c : cases) {
+        const host::ParsedKeys bad = host::parse_key_script_file(c.contents);
+        ASSERT_TRUE(bad.error) << c.contents;
+        EXPECT_EQ(bad.error->line, c.line) << c.contents;
+        EXPECT_EQ(bad.error->column, c.column) << c.contents;
+    }
+}
+
+TEST(KeyScript, ScriptsAddUpInOrderWithTheirBoundsTogether)
+{
+    host::ParsedKeys keys;
+    host::append_key_script(keys, "a{wait 2}", false);
+    host::append_key_script(keys, "b\n{Enter}", true);
+    ASSERT_FALSE(keys.error);
+    EXPECT_EQ(words(keys), (std::vector<std::uint16_t>{0x1E61, 0x3062, 0x1C0D}));
+    EXPECT_EQ(keys.keys[1].wait, 2 * sim::ps_per_second) << "a wait at the end holds the next";
+
+    host::ParsedKeys many;
+    host::append_key_script(many, "{#65*100000}{#65*100000}{#65*100000}{#65*100000}", false);
+    for (int i = 0; i < 6; ++i) host::append_key_script(many, "{#65*100000}", false);
+    ASSERT_FALSE(many.error);
+    host::append_key_script(many, "x", false);
+    ASSERT_TRUE(many.error);
+    EXPECT_EQ(many.error->message, "the key scripts hold more than 1000000 keys");
 }
 
 }  // namespace

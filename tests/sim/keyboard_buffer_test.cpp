@@ -236,3 +236,39 @@ TEST(KeyboardBuffer, StandardFunctionsDropKeysOnlyAnEnhancedKeyboardHas)
 }
 
 }  // namespace
+
+namespace {
+
+// A program that only polls (int 16h 01h) can never see F11 or F12: with only those left, or
+// nothing, its last poll was in vain for good.
+TEST(KeyboardBuffer, KnowsWhenAPollingProgramCanNeverSeeAKey)
+{
+    struct Case {
+        sim::KeyScript script;
+        bool in_vain_at_once;
+    };
+    const sim::ScriptedKey held = key(0x1E61, 1.0);
+    const Case cases[] = {
+        {{}, true},
+        {{key(0x8500), key(0x8600)}, true},
+        {{key(0x8500, 1.0)}, true},  // not yet pressed, but no key the program will see
+        {{held}, false},
+        {{key(0x8500), ctrl_break()}, false},
+    };
+    for (const Case& c : cases) {
+        sim::Machine m;
+        m.keyboard().set_script(c.script);
+        EXPECT_FALSE(m.keyboard().polling_in_vain()) << "no poll yet";
+        while (key_waiting()) key_read();
+        EXPECT_EQ(m.keyboard().polling_in_vain(), c.in_vain_at_once) << c.script.size();
+    }
+    sim::Machine m;
+    m.keyboard().set_script({held});
+    while (!key_waiting()) m.spend(sim::ps_per_ms);
+    EXPECT_FALSE(m.keyboard().polling_in_vain()) << "the poll found a";
+    key_read();
+    EXPECT_FALSE(key_waiting());
+    EXPECT_TRUE(m.keyboard().polling_in_vain());
+}
+
+}  // namespace

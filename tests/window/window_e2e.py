@@ -73,9 +73,10 @@ class Run:
         self.xdotool("key", "--delay", "40", *names)
 
     def type(self, text):
-        # Characters outside the keymap are typed by remapping a key: slowly, or X races.
+        # Characters outside the keymap are typed by remapping a key, which X undoes after the
+        # delay: slowly enough that a busy host still reads the key under its mapping.
         for character in text:
-            self.xdotool("type", "--delay", "40" if ord(character) < 128 else "250", character)
+            self.xdotool("type", "--delay", "40" if ord(character) < 128 else "1000", character)
 
     def close(self):
         subprocess.run([self.args.close, self.window], env=self.env, check=True, timeout=10)

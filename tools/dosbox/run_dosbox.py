@@ -28,6 +28,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))  # also when loaded from elsewhere
+import screenshots  # noqa: E402
+
 TIMER_HZ = 1193182 / 65536
 
 # BIOS key words (scan code << 8 | character) of a US keyboard, as the simulated PC types them.
@@ -232,14 +235,15 @@ def text_dump(screen):
     return "".join(lines)
 
 
-def write_config(path, c_dir, d_dir, cycles):
+def write_config(path, c_dir, d_dir, cycles, machine="svga_s3", mapper=None):
+    mapper_line = f"mapperfile={mapper}\n" if mapper else ""
     path.write_text(f"""[sdl]
-fullscreen=false
+{mapper_line}fullscreen=false
 output=surface
 autolock=false
 waitonerror=false
 [dosbox]
-machine=svga_s3
+machine={machine}
 memsize=16
 captures={d_dir / 'capture'}
 [render]
@@ -283,11 +287,14 @@ d:\\run.bat
 """)
 
 
-def write_batch(path, program):
+def write_batch(path, program, hold_at_end=False):
     lines = ["@echo off", "c:", "cd> d:\\drive.txt",
              "d:\\keyfeed.com d:\\keys.bin", f"d:\\{program} > d:\\stdout.txt"]
     lines += [f"if errorlevel {n} set EL={n}" for n in range(256)]
-    lines += ["d:\\scrdump.com d:\\screen.bin", "echo %EL%> d:\\exit.txt", "exit"]
+    lines += ["d:\\scrdump.com d:\\screen.bin"]
+    if hold_at_end:  # the final screen stays until its screenshot is taken
+        lines += ["pause > nul"]
+    lines += ["echo %EL%> d:\\exit.txt", "exit"]
     path.write_bytes("".join(line + "\r\n" for line in lines).encode("ascii"))
 
 
@@ -355,6 +362,10 @@ def run(args):
         if not needed.is_file():
             print(f"run_dosbox: {needed} is missing (build the dos preset)", file=sys.stderr)
             return CANNOT_RUN
+    if args.screenshot and screenshots.missing_tools():
+        print(f"run_dosbox: screenshots need {' and '.join(screenshots.missing_tools())}",
+              file=sys.stderr)
+        return CANNOT_RUN
     with tempfile.TemporaryDirectory(prefix="dosbox-run-") as temp:
         temp = Path(temp)
         try:
@@ -381,21 +392,32 @@ def run_in(temp, dosbox, args, program, helpers, events, c_dir):
     for helper in ("KEYFEED.COM", "SCRDUMP.COM"):
         shutil.copy(helpers / helper, d_dir / helper)
     (d_dir / "KEYS.BIN").write_bytes(events_bytes(events))
-    write_batch(d_dir / "RUN.BAT", dos_name)
+    shots = screenshots.Screenshots(args.screenshot, d_dir, args.stop_after_screenshots)
+    write_batch(d_dir / "RUN.BAT", dos_name, shots.holds_at_end())
     config = temp / "dosbox.conf"
-    write_config(config, program_dir, d_dir, args.cycles)
+    write_config(config, program_dir, d_dir, args.cycles, args.machine,
+                 shots.mapper_file() if args.screenshot else None)
     if unprivileged:
         open_up([temp])
     make_read_only(program_dir, args.read_only)
     try:
-        return run_dosbox(temp, dosbox, config, unprivileged, args, d_dir, program_dir)
+        if not args.screenshot:
+            return run_dosbox(temp, dosbox, config, unprivileged, args, d_dir, program_dir)
+        with shots:
+            return run_dosbox(temp, dosbox, config, unprivileged, args, d_dir, program_dir,
+                              shots)
+    except screenshots.ScreenshotError as error:
+        print(f"run_dosbox: no screenshot: {error}", file=sys.stderr)
+        return CANNOT_RUN
     finally:
         if program_dir != c_dir:
             sync_back(program_dir, c_dir)
 
 
-def run_dosbox(temp, dosbox, config, unprivileged, args, d_dir, c_dir):
+def run_dosbox(temp, dosbox, config, unprivileged, args, d_dir, c_dir, shots=None):
     env = dict(os.environ, HOME=str(temp), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    if shots:
+        env = shots.environment(env)
     log_path = temp / "dosbox.log"
     with open(log_path, "wb") as log:
         try:
@@ -406,7 +428,16 @@ def run_dosbox(temp, dosbox, config, unprivileged, args, d_dir, c_dir):
             print(f"run_dosbox: cannot start DOSBox: {error}", file=sys.stderr)
             return CANNOT_RUN
         try:
-            process.wait(timeout=args.timeout)
+            if shots:
+                if shots.wait(process, args.timeout) is None:
+                    return 0
+            else:
+                process.wait(timeout=args.timeout)
+        except screenshots.ScreenshotError:
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+            raise
         except subprocess.TimeoutExpired:
             os.killpg(process.pid, signal.SIGKILL)
             process.wait()
@@ -496,6 +527,14 @@ def main():
                         help="fixed CPU cycles per ms")
     parser.add_argument("--helpers", help="folder of KEYFEED.COM and SCRDUMP.COM")
     parser.add_argument("--keep", metavar="DIR", help="copy DOSBox's work folder here")
+    parser.add_argument("--machine", default="svga_s3",
+                        help="DOSBox machine type (vgaonly draws by scan line)")
+    parser.add_argument("--screenshot", action="append", default=[], metavar="T=FILE",
+                        type=screenshots.parse_request,
+                        help="save DOSBox's screenshot (PNG) T seconds after the program "
+                        "started, or at its end (T 'end'); needs Xvfb and xdotool")
+    parser.add_argument("--stop-after-screenshots", action="store_true",
+                        help="stop DOSBox once the last screenshot is saved (exit code 0)")
     args = parser.parse_args()
     try:
         return run(args)

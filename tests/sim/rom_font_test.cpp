@@ -1,0 +1,51 @@
+#include "sim/rom_font.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+
+namespace sim::test {
+namespace {
+
+std::span<const std::uint8_t> glyph(int code)
+{
+    return std::span(rom_font).subspan(static_cast<std::size_t>(code * rom_font_height),
+                                       rom_font_height);
+}
+
+// Rows of the IBM VGA 8 x 16 set that a wrong font, or a table shifted by a byte or a glyph,
+// gets wrong: the blanks and the block programs draw with, and letters whose shapes set the VGA
+// set apart (the serifs of Z, the crossbar of e, the two dots of the colon).
+TEST(RomFont, HoldsTheVgaGlyphs)
+{
+    using Rows = std::array<std::uint8_t, rom_font_height>;
+    const struct {
+        int code;
+        Rows rows;
+    } cases[] = {
+        {0x00, {}},
+        {0x20, {}},
+        {0xDB,
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+          0xFF}},
+        {'Z',
+         {0x00, 0x00, 0xFF, 0xC3, 0x86, 0x0C, 0x18, 0x30, 0x60, 0xC1, 0xC3, 0xFF, 0x00, 0x00, 0x00,
+          0x00}},
+        {'e',
+         {0x00, 0x00, 0x00, 0x00, 0x00, 0x7C, 0xC6, 0xFE, 0xC0, 0xC0, 0xC6, 0x7C, 0x00, 0x00, 0x00,
+          0x00}},
+        {':',
+         {0x00, 0x00, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00, 0x00,
+          0x00}},
+        {0x01,
+         {0x00, 0x00, 0x7E, 0x81, 0xA5, 0x81, 0x81, 0xBD, 0x99, 0x81, 0x81, 0x7E, 0x00, 0x00, 0x00,
+          0x00}},
+    };
+    for (const auto& c : cases) {
+        const auto rows = glyph(c.code);
+        EXPECT_TRUE(std::equal(rows.begin(), rows.end(), c.rows.begin())) << std::hex << c.code;
+    }
+}
+
+}  // namespace
+}  // namespace sim::test
