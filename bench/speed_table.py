@@ -173,8 +173,9 @@ def measure_window(bin_dirs, dos_com, seconds, folder):
             else:
                 com = os.path.join(os.path.abspath(dos_com), "IDLEDRIF.COM")
                 share = cpu_share([dosbox, "-exit", com], env, folder, seconds)
+                # None at all: DOSBox did not get to run the program; say so rather than 0 %.
                 rows.append(("DOSBox running IDLEDRIF.COM, % of a core",
-                             ["%.1f %%" % (100 * share)]))
+                             ["%.1f %%" % (100 * share) if share > 0 else "no reading"]))
     finally:
         xvfb.terminate()
         xvfb.wait()
