@@ -5,6 +5,7 @@
 #include <cmath>
 #include <variant>
 
+#include "host/decimal_number.h"
 #include "host/key_script.h"
 #include "host/nearest_name.h"
 #include "host/time_range.h"
@@ -31,11 +32,8 @@ struct OptionSpec {
 
 std::optional<double> seconds(std::string_view text)
 {
-    double s = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), s);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-        !std::isfinite(s) || s < 0)
-        return std::nullopt;
+    const std::optional<double> s = parse_decimal(text);
+    if (!s || !std::isfinite(*s) || *s < 0) return std::nullopt;
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/cp437.h"
+#include "host/decimal_number.h"
 #include "host/nearest_name.h"
 #include "host/time_range.h"
 #include "host/us_keyboard.h"
@@ -202,21 +203,13 @@ private:
         while (!seconds.empty() && seconds.front() == ' ') seconds.remove_prefix(1);
         while (!seconds.empty() && seconds.back() == ' ') seconds.remove_suffix(1);
         if (seconds.empty()) return fail(at, "{wait} needs a number of seconds, as {wait 3}");
-        double s = -1;
-        const auto [end, error] =
-            std::from_chars(seconds.data(), seconds.data() + seconds.size(), s);
+        const std::optional<double> s = parse_decimal(seconds);
         const bool plain = std::isdigit(static_cast<unsigned char>(seconds.front()));
-        const bool whole = error == std::errc{} && end == seconds.data() + seconds.size();
-        // Out of range is too large, unless the exponent is negative: too small to tell.
-        const bool huge = error == std::errc::result_out_of_range &&
-                          seconds.find("e-") == std::string_view::npos &&
-                          seconds.find("E-") == std::string_view::npos;
-        if (!plain || (!whole && !huge))
-            return fail(at, "{wait S} takes a number of seconds, such as 3 or 0.5");
-        if (huge || s > most_wait_seconds)
+        if (!plain || !s) return fail(at, "{wait S} takes a number of seconds, such as 3 or 0.5");
+        if (*s > most_wait_seconds)  // too large for a double included
             return fail(at, "{wait S} is at most " +
                                 std::to_string(static_cast<long>(most_wait_seconds)) + " seconds");
-        const sim::picoseconds wait = sim::from_seconds(s);
+        const sim::picoseconds wait = sim::from_seconds(*s);
         if (wait > last_simulated_time - result_.total_wait)
             return fail(at, "the waits add up to more than the simulated clock's range (at most " +
                                 std::to_string(last_simulated_whole_second) + " s)");

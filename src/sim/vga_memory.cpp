@@ -20,13 +20,15 @@ constexpr std::array<std::uint32_t, 16> make_plane_lanes()
 {
     std::array<std::uint32_t, 16> lanes{};
     for (unsigned planes = 0; planes < 16; ++planes) {
-        std::array<std::uint8_t, 4> bytes{};
-        for (unsigned p = 0; p < 4; ++p) bytes[p] = (planes >> p & 1) ? 0xFF : 0x00;
-        lanes[planes] = std::bit_cast<std::uint32_t>(bytes);
+        // Byte p of the word in memory order, as memcpy lays it out on a little-endian host.
+        for (unsigned p = 0; p < 4; ++p) {
+            if (planes >> p & 1) lanes[planes] |= std::uint32_t{0xFF} << (8 * p);
+        }
     }
     return lanes;
 }
 constexpr std::array<std::uint32_t, 16> plane_lanes = make_plane_lanes();
+static_assert(std::endian::native == std::endian::little);
 
 std::uint8_t rotate_right(std::uint8_t v, int n)
 {

@@ -1,0 +1,4 @@
+#include "form/joinform.h"
+#include "web/program.h"
+
+const web::Program web::page_program = {"JOINFORM", joinform_main};
