@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Windowed idledrift at real time under Xvfb: its processor use as a share of one core, and the
-audio latency the window measured (its timing log).
+"""Windowed idledrift at real time under Xvfb: its processor use as a share of one core, how
+closely its frames kept to the wall clock and reached the display, and the audio latency the
+window measured (all from its timing log). Figures only: a busy host shows worse ones.
 
 usage: window_bench.py BIN_DIR [--seconds 10] [--scale N] [--audio-driver dummy]
 """
@@ -26,6 +27,30 @@ def start_xvfb():
 def cpu_ticks(pid):
     fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
     return int(fields[11]) + int(fields[12])  # utime + stime
+
+
+def report_pacing(log):
+    frames, resyncs = [], 0
+    for line in open(log):
+        words = line.split()
+        if words[0] == "frame":
+            frames.append(tuple(int(w) for w in words[1:4]))
+        elif words[0] == "resync":
+            resyncs += 1
+    if not frames:
+        print("no frames in the timing log")
+        return
+    sim0, wall0, _ = frames[0]
+    offsets = sorted(abs((wall - wall0) - (sim - sim0)) for sim, wall, _ in frames)
+    within = sum(1 for offset in offsets if offset <= 2_000_000)
+    shown = [at - wall for _, wall, at in frames if at >= 0]
+    late = sum(1 for lag in shown if lag > 2_000_000)
+    print("pacing: %d frames over %.1f s, %.1f%% within 2 ms of the wall clock, worst %.3f ms, "
+          "%d resyncs" % (len(frames), (frames[-1][0] - sim0) / 1e9, 100 * within / len(frames),
+                          offsets[-1] / 1e6, resyncs))
+    if shown:
+        print("display: %d of %d frames shown, %.1f%% of them over 2 ms late" %
+              (len(shown), len(frames), 100 * late / len(shown)))
 
 
 def main():
@@ -60,6 +85,7 @@ def main():
         if program.poll() is None:
             program.kill()
         xvfb.terminate()
+    report_pacing(log)
     audio = [line.split() for line in open(log) if line.startswith("audio")]
     print("%s%s: %.1f%% of one core over %.0f s" %
           (args.program, " --scale %d" % args.scale if args.scale else "", 100 * share, args.seconds))

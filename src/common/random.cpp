@@ -13,6 +13,11 @@ std::uint16_t random_below(std::uint16_t n)
     return static_cast<std::uint16_t>((high + (low >> 16)) >> 16);
 }
 
+void start_random(std::uint32_t state)
+{
+    random_state = state;
+}
+
 void seed_random()
 {
     const dos_time time = dos_get_time();

@@ -39,7 +39,7 @@ void move_to_essay_page()
 
 void joinform_main()
 {
-    init_console();
+    start_program();
     music_init();
     music_set_song(embedded_song);
     music_start();

@@ -8,8 +8,6 @@ music_state music_player;
 
 namespace {
 
-bool stop_registered;
-
 // Every end of the program, an error stop or a break included, leaves the chip silent and
 // interrupt 1Ch as it found it.
 void stop_music_at_exit()
@@ -25,10 +23,7 @@ void music_init()
     music_player.playing = false;
     music_player.fading = false;
     hsc_create();
-    if (!stop_registered) {
-        add_exit_procedure(stop_music_at_exit);
-        stop_registered = true;
-    }
+    add_exit_procedure(stop_music_at_exit);
     bios_wait(30000);
 }
 

@@ -14,7 +14,7 @@ constexpr std::uint8_t line_feed = 0x0A;
 
 std::uint8_t text_attribute;
 far_ptr old_break_vector;
-bool break_hooked;
+bool break_hooked;  // from init_console to release_console
 volatile bool break_pressed;
 bool scan_code_pending;
 std::uint8_t pending_scan_code;
@@ -106,11 +106,11 @@ void check_break()
 void init_console()
 {
     text_attribute = static_cast<std::uint8_t>(video_read_attribute() & 0x7F);
-    if (!break_hooked) {
-        old_break_vector = dos_get_vector(break_interrupt);
-        dos_set_vector(break_interrupt, handler_vector(note_break));
-        break_hooked = true;
-    }
+    break_pressed = false;
+    scan_code_pending = false;
+    old_break_vector = dos_get_vector(break_interrupt);
+    dos_set_vector(break_interrupt, handler_vector(note_break));
+    break_hooked = true;
 }
 
 void release_console()

@@ -5,8 +5,8 @@
 
 #include "common/counted_string.h"
 
-// Makes the console ready: notes the text colour under the cursor and takes over Ctrl-Break.
-// The first thing a program does.
+// Makes the console ready: notes the text colour under the cursor, forgets any key or
+// Ctrl-Break of before, and takes over Ctrl-Break. Once a run, from start_program.
 void init_console();
 // Gives Ctrl-Break back to the handler it had before init_console; end_program calls it.
 void release_console();

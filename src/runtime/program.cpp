@@ -48,6 +48,12 @@ void append_hex4(report_buffer& report, std::uint16_t value)
 
 }  // namespace
 
+void start_program()
+{
+    exit_procedure_count = 0;
+    init_console();
+}
+
 void add_exit_procedure(exit_procedure procedure)
 {
     if (exit_procedure_count < most_exit_procedures) {

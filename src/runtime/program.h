@@ -7,6 +7,11 @@
 
 using exit_procedure = void (*)();
 
+// The first thing a program does: what the runtime owns starts as in a freshly loaded program
+// (no exit procedures, no Ctrl-Break noted), whatever an earlier run in this process left, and
+// the console is made ready (init_console).
+void start_program();
+
 // Runs at every end of the program (normal, runtime error, Ctrl-Break), last added first.
 // Up to four.
 void add_exit_procedure(exit_procedure procedure);

@@ -24,14 +24,6 @@ constexpr counted_string exit_texts[] = {
     make_counted_string(""),
 };
 
-// The loader hands the program zeroed globals; a host may start it more than once.
-void reset_state()
-{
-    random_state = 0;
-    sweep_level = 0;
-    sweep_tint = 0;
-}
-
 void run_frame()
 {
     draw_flakes();
@@ -46,12 +38,12 @@ void run_frame()
 
 void idledrift_main()
 {
-    init_console();
-    reset_state();
+    start_program();
+    start_random(0);  // never seeded: every run shows the same snowfall
     video_set_mode(mode_320x200x256);
     set_doza_ramp();
     init_flakes();
-    sweep_step = 1;
+    start_sweep();
     do {
         run_frame();
     } while (!key_pressed());

@@ -28,6 +28,13 @@ void show_band_value(std::int16_t v)
 
 }  // namespace
 
+void start_sweep()
+{
+    sweep_level = 0;
+    sweep_step = 1;
+    sweep_tint = 0;
+}
+
 void set_doza_ramp()
 {
     for (std::uint8_t i = 1; i <= 15; ++i) {

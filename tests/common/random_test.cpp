@@ -29,7 +29,10 @@ TEST(Random, FromTheZeroStateDrawsTheSameNumbersEveryRun)
 TEST(Random, ScalesLargeStatesExactly)
 {
     sim::Machine m;
-    const std::uint32_t states[] = {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0x12345678u};
+    // 4959DF5Ch steps to A0CCCCCDh, whose product with 320 ends exactly on a step: its lowest
+    // bit decides the result.
+    const std::uint32_t states[] = {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0x12345678u,
+                                    0x4959DF5Cu};
     const std::uint16_t ranges[] = {1, 3, 320, 65535};
     for (const std::uint32_t state : states) {
         for (const std::uint16_t n : ranges) {

@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "temp_folder.h"
@@ -37,6 +39,42 @@ struct RunSetup {
     std::optional<std::uint64_t> file_size_limit{};
     // A safety net only: runs are bounded by --time-limit, not by the wall clock.
     std::chrono::seconds wall_limit{120};
+};
+
+// Environment variables for the programs started while it lives (a preloaded library and its
+// settings); the earlier values come back with its end. A preloaded library also needs a
+// sanitizer's runtime not to insist on coming first.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(std::vector<std::pair<std::string, std::string>> settings)
+    {
+        settings.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+        for (const auto& [name, value] : settings) {
+            const char* old = std::getenv(name.c_str());
+            earlier_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const Earlier& e : earlier_) {
+            if (e.was_set) {
+                setenv(e.name.c_str(), e.value.c_str(), 1);
+            } else {
+                unsetenv(e.name.c_str());
+            }
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    struct Earlier {
+        std::string name;
+        bool was_set;
+        std::string value;
+    };
+    std::vector<Earlier> earlier_;
 };
 
 // Runs the executable `program` ("joinform", "idledrift") with arguments, in a new folder.

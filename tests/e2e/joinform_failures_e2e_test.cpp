@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +110,35 @@ TEST(JoinformFailures, ALinkOrAFifoInTheWayIsError5AndNothingIsWrittenThroughIt)
     std::ifstream in(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "someone else's");
     EXPECT_FALSE(fs::exists(missing));
+}
+
+// Critical errors are numbered from 150 in DOS's order: write-protected 150, drive not ready
+// 152, general failure 162. The create meets the host error through a preloaded library.
+TEST(JoinformFailures, CriticalErrorsAreNumberedFrom150InDosOrder)
+{
+    struct critical_case {
+        const char* name;
+        int host_errno;
+        int error;
+    };
+    const critical_case cases[] = {
+        {"read-only file system", EROFS, 150},
+        {"input/output error", EIO, 152},
+        {"no such device", ENXIO, 152},
+        {"an error DOS has no name for", EINVAL, 162},
+    };
+    for (const critical_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const e2e::RunResult run = [&] {
+            const e2e::ScopedEnvironment failing(
+                {{"LD_PRELOAD", FAILING_CREATE_LIBRARY},
+                 {"E2E_CREATE_ERRNO", std::to_string(c.host_errno)}});
+            return run_to_the_file({});
+        }();
+        expect_failed_write(run, c.error);
+        EXPECT_EQ(run.out, "Runtime error " + std::to_string(c.error) + " at 0000:0A4E.\r\n");
+        EXPECT_FALSE(run.has_file("zuzad!.app"));
+    }
 }
 
 struct DiskCase {

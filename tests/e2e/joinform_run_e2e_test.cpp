@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 const std::string credit_line = "Zuzad Joinform v1.0 - Coded By Doza Rodevu [zuzad]";
 const std::string empty_form = "{Enter*7}";
 const std::string empty_essay = "{Enter*8}";
+constexpr char faketime_library[] = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 e2e::RunResult run_joinform(const std::string& keys, const e2e::RunSetup& setup = {})
 {
@@ -176,6 +177,15 @@ TEST(JoinformRun, AFullDiskIs101AtTheCheckThatSeesIt)
         // the first 128 bytes go out while answer 4 is written
         {"long answers", long_form + empty_essay, application_file({long_answer}),
          "Runtime error 101 at 0000:0ABF.\r\n"},
+        // answers of 90 characters in all: byte 128 is the empty line's carriage return
+        {"at the empty line", long_form.substr(0, 3 * 47) + "xxxxxx{Enter*4}" + empty_essay,
+         application_file({long_answer}), "Runtime error 101 at 0000:0AE4.\r\n"},
+        // 80 characters: byte 128 falls in the essay's title
+        {"at the essay title",
+         long_form.substr(0, 2 * 47) + std::string(27, 'x') + "{Enter*5}" + empty_essay,
+         application_file({long_answer}), "Runtime error 101 at 0000:0B11.\r\n"},
+        {"at an essay line", empty_form + std::string(40, 'x') + "{Enter}" + long_form,
+         application_file({}), "Runtime error 101 at 0000:0B55.\r\n"},
     };
     for (const full_case& c : cases) {
         e2e::RunSetup setup;
@@ -185,6 +195,27 @@ TEST(JoinformRun, AFullDiskIs101AtTheCheckThatSeesIt)
         EXPECT_EQ(run.out, c.report) << c.name;
         EXPECT_EQ(run.file("zuzad!.app"), c.file.substr(0, 40)) << c.name;
     }
+}
+
+// The form page at simulated second 4, with the host's clock of day pinned to time.
+std::string form_page_at(const char* time)
+{
+    const e2e::ScopedEnvironment pinned(
+        {{"LD_PRELOAD", faketime_library}, {"FAKETIME", time}, {"DONT_FAKE_MONOTONIC", "1"}});
+    const e2e::RunResult run = e2e::run_program(
+        "joinform", {"--headless", "--no-sound-card", "--time-limit", "60", "--keys",
+                     "{wait 6}" + empty_form + empty_essay, "--capture", "4=form.png"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return run.file("form.png");
+}
+
+TEST(JoinformRun, TheGlyphsColoursComeFromTheDosClock)
+{
+    if (!fs::exists(faketime_library)) GTEST_SKIP() << "no " << faketime_library;
+    const std::string at_noon = form_page_at("2026-12-30 12:00:00");
+    ASSERT_FALSE(at_noon.empty());
+    EXPECT_EQ(form_page_at("2026-12-30 12:00:00"), at_noon) << "the same time, the same colours";
+    EXPECT_NE(form_page_at("2026-12-30 12:00:01"), at_noon) << "a second later, others";
 }
 
 TEST(JoinformRun, CtrlBreakInAFieldEndsWith255AndNoFile)

@@ -108,6 +108,14 @@ TEST_F(FieldEditor, TypedCharactersShowInTheirCellsAndTheCursorIsGone)
     EXPECT_TRUE(cell_blank(0));
 }
 
+TEST_F(FieldEditor, BackspaceLeavesNoCursorBlockBehind)
+{
+    type(typed("ab\b\n"), 3);
+    EXPECT_TRUE(cell_shows(1, 'a'));
+    EXPECT_TRUE(cell_blank(2));
+    EXPECT_TRUE(cell_blank(3)) << "where the cursor stood before the backspace";
+}
+
 TEST_F(FieldEditor, ExtendedKeyFillsTwoCells)
 {
     type(key(up) + typed("\n"), 31);

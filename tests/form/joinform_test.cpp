@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "../hsc/chip_log.h"
 #include "form_keys.h"
+#include "sim/adlib.h"
 #include "sim/front_end.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
@@ -48,6 +51,144 @@ std::vector<pan> pans_of(const std::vector<sim::PortAccess>& log)
         }
     }
     return pans;
+}
+
+// The palette passes of a run in order: every sweep over the 256 DAC entries, named by kind
+// ("out": from 255 down; "black": all zero; "in": from 0 up), with how many came in a row.
+struct palette_run {
+    std::string kind;
+    int sweeps;
+    sim::picoseconds first;  // the first write of the first sweep
+    sim::picoseconds last;   // the last write of the last sweep
+    bool operator==(const palette_run& o) const { return kind == o.kind && sweeps == o.sweeps; }
+};
+
+std::ostream& operator<<(std::ostream& out, const palette_run& r)
+{
+    return out << r.kind << " x" << r.sweeps;
+}
+
+std::vector<palette_run> palette_runs(const std::vector<sim::PortAccess>& log)
+{
+    struct entry {
+        int index;
+        int sum;
+        sim::picoseconds time;
+    };
+    std::vector<entry> entries;
+    for (const sim::PortAccess& a : log) {
+        if (!a.write) continue;
+        if (a.port == 0x3C8) entries.push_back({a.value, 0, a.time});
+        if (a.port == 0x3C9 && !entries.empty()) {
+            entries.back().sum += a.value;
+            entries.back().time = a.time;
+        }
+    }
+    std::vector<palette_run> runs;
+    for (std::size_t i = 0; i + 256 <= entries.size(); i += 256) {
+        const bool down = entries[i].index == 255;
+        int sum = 0;
+        for (std::size_t k = 0; k < 256; ++k) {
+            EXPECT_EQ(entries[i + k].index, down ? 255 - int(k) : int(k)) << "sweep at " << i;
+            sum += entries[i + k].sum;
+        }
+        const std::string kind = down ? "out" : sum == 0 ? "black" : "in";
+        if (runs.empty() || runs.back().kind != kind) {
+            runs.push_back({kind, 0, entries[i].time, 0});
+        }
+        ++runs.back().sweeps;
+        runs.back().last = entries[i + 255].time;
+    }
+    EXPECT_EQ(entries.size() % 256, 0u) << "a sweep left unfinished";
+    return runs;
+}
+
+// One whole run that asks to redo the form once, with the sound card and every port logged.
+TEST(JoinformMain, AWholeRunFadesPagesInFromBlackAndTheMusicOutWithTheScreen)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("joinform_run_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    sim::MachineConfig config;
+    config.directory = folder;
+    sim::Machine m(config);
+    m.keyboard().set_script(typed("\n\n\n\n\n\ny\n" + std::string(7 + 8, '\n')));
+    std::vector<sim::PortAccess> log;
+    m.set_port_log(&log);
+    QuietFrontEnd front_end;
+    EXPECT_EQ(m.run(joinform_main, front_end), 0);
+    m.set_port_log(nullptr);
+
+    // The text screen fades out; each pass of the form is drawn on black, then fades in.
+    const std::vector<palette_run> runs = palette_runs(log);
+    const std::vector<palette_run> expected = {{"out", 60, 0, 0}, {"black", 1, 0, 0},
+                                               {"in", 64, 0, 0},  {"black", 1, 0, 0},
+                                               {"in", 64, 0, 0},  {"out", 60, 0, 0}};
+    ASSERT_EQ(runs, expected);
+
+    // The music fades with the last fade-out: every tick lowers the carriers' levels.
+    int level_writes = 0;
+    int last_level = -1;
+    for (const ChipWrite& w : chip_writes(log)) {
+        if (w.reg != 0x43 || w.time < runs.back().first || w.time > runs.back().last) continue;
+        ++level_writes;
+        EXPECT_GE(w.value & 0x3F, last_level) << "the music only gets quieter";
+        last_level = w.value & 0x3F;
+    }
+    EXPECT_GE(level_writes, 25) << "about 30 ticks fall in the fade-out";
+
+    // The closing text: the credit line, a blank line, and the cursor below them.
+    const cursor_position cursor = video_get_cursor();
+    EXPECT_EQ(cursor.row, 2);
+    EXPECT_EQ(cursor.column, 0);
+    fs::remove_all(folder);
+}
+
+std::vector<far_ptr> vectors_of(const sim::Machine& m)
+{
+    std::vector<far_ptr> vectors;
+    for (int n = 0; n < 256; ++n) vectors.push_back(m.vector(static_cast<std::uint8_t>(n)));
+    return vectors;
+}
+
+// A host may run the program again and again in one process: each run starts as freshly
+// loaded, and each end, by Ctrl-Break too, gives every interrupt vector back.
+TEST(JoinformMain, ThreeRunsInOneProcessEachLeaveTheVectorsAsTheyWere)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("joinform_three_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    sim::ScriptedKey ctrl_break;
+    ctrl_break.action = sim::KeyAction::ctrl_break;
+    struct run_case {
+        sim::KeyScript keys;
+        int exit_code;
+    };
+    const run_case runs[] = {
+        {typed("ab") + sim::KeyScript{ctrl_break}, 255},
+        {typed(std::string(15, '\n')), 0},
+        {typed(std::string(9, '\n') + "essay") + sim::KeyScript{ctrl_break}, 255},
+    };
+    for (const run_case& run : runs) {
+        SCOPED_TRACE(run.exit_code);
+        sim::MachineConfig config;
+        config.directory = folder;
+        sim::Machine m(config);
+        m.keyboard().set_script(run.keys);
+        const std::vector<far_ptr> before = vectors_of(m);
+        QuietFrontEnd front_end;
+        EXPECT_EQ(m.run(joinform_main, front_end), run.exit_code);
+        const std::vector<far_ptr> after = vectors_of(m);
+        for (int n = 0; n < 256; ++n) {
+            EXPECT_TRUE(after[n] == before[n]) << "vector " << std::hex << n;
+        }
+        for (int channel = 0; channel < 9; ++channel) {
+            EXPECT_EQ(m.adlib()->register_value(static_cast<std::uint8_t>(0xB0 + channel)) & 0x20,
+                      0)
+                << "channel " << channel << " still sounds";
+        }
+    }
+    fs::remove_all(folder);
 }
 
 TEST(JoinformMain, GlidesToTheEssayPageIn108StepsOfThreePixels)

@@ -106,6 +106,53 @@ TEST_F(Pages, FormPassWithEnterAloneLeavesAnswersEmptyAndOnlyTheLabels)
     EXPECT_TRUE(snapshot(m.vga()) == labels_only);
 }
 
+// Which points of the virtual screen are lit: the glyphs' colours shimmer at random.
+std::vector<bool> lit_points(const sim::Vga& vga)
+{
+    std::vector<bool> lit;
+    for (const std::uint8_t b : snapshot(vga)) lit.push_back(b != 0);
+    return lit;
+}
+
+TEST_F(Pages, EachFieldTypesAtItsPlace)
+{
+    // Where each field's first character goes: its 8 x 16 cell's left column and top line.
+    struct place {
+        int x;
+        int y;
+    };
+    const place first_cell[] = {{64, 27},   {136, 43}, {64, 59}, {143, 75},
+                                {103, 100}, {14, 140}, {87, 162}};
+    draw_pages();
+    const std::vector<bool> before = lit_points(m.vga());
+    std::string keys;
+    for (int field = 0; field < 7; ++field) keys += "\xDBx\b\n";  // a block, and an x rubbed out
+    m.keyboard().set_script(typed(keys));
+    read_form();
+    const std::vector<bool> after = lit_points(m.vga());
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 640; ++x) {  // page 1 included: the form draws nothing there
+            bool in_a_cell = false;
+            for (const place& c : first_cell) {
+                in_a_cell |= x >= c.x && x < c.x + 8 && y >= c.y && y < c.y + 16;
+            }
+            const std::size_t i = static_cast<std::size_t>(x % 4) * 0x10000 + 160u * y + x / 4;
+            // the block is lit everywhere in its cell; nothing else changed, cursors included
+            ASSERT_EQ(after[i], in_a_cell ? true : bool(before[i])) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(Pages, AnotherPassDrawsTheFormOnAClearScreen)
+{
+    draw_pages();
+    const std::vector<bool> labels_only = lit_points(m.vga());
+    m.keyboard().set_script(typed("first\n\n\n\n\n\ny\n"));
+    read_form();
+    draw_pages();
+    EXPECT_TRUE(lit_points(m.vga()) == labels_only) << "the first pass's answers are gone";
+}
+
 TEST_F(Pages, FormFieldsFillAnswersOneToSevenUpToTheirLimits)
 {
     draw_pages();

@@ -48,6 +48,7 @@ protected:
 
 TEST_F(MusicTest, InitSearchesForTheCardThenWaits30Ms)
 {
+    music_player = {embedded_song, true, true};  // what a run cut short may leave behind
     music_init();
     const auto writes = chip_writes(log);
     ASSERT_GE(writes.size(), 6u);
@@ -116,26 +117,54 @@ TEST_F(MusicTest, TheRunPlaysFadesAndStops)
     EXPECT_FALSE(touches_card(log));
 }
 
-TEST_F(MusicTest, SetSongWhileFadingStopsAndALaterStartPlaysAtFullVolume)
+// Whatever ends a playback, the next start plays the song from the top at full volume.
+TEST_F(MusicTest, AfterAStopOrAFadeTheNextStartPlaysAtFullVolume)
 {
-    music_init();
-    music_set_song(embedded_song);
-    music_start();
-    m.spend(sim::ps_per_second);
-    music_fade();
-    m.spend(sim::ps_per_second);
-    log.clear();
-    music_set_song(embedded_song);
-    EXPECT_TRUE(dos_get_vector(0x1C) == before);
-    EXPECT_TRUE(all_keyed_off(chip_writes(log)));
-    EXPECT_FALSE(music_player.playing || music_player.fading);
-
-    log.clear();
-    music_start();
-    int lead_carrier = -1;
-    for (const ChipWrite& w : chip_writes(log))
-        if (w.reg == 0x43) lead_carrier = w.value;
-    EXPECT_EQ(lead_carrier, embedded_song[2]) << "instrument 0 at its own level";
+    struct stop_case {
+        const char* name;
+        bool fade_first;
+        void (*stop)();  // null: none, the start itself ends the fade
+    };
+    const stop_case cases[] = {
+        {"set song while playing", false, [] { music_set_song(embedded_song); }},
+        {"set song while fading", true, [] { music_set_song(embedded_song); }},
+        {"shutdown while playing", false, music_shutdown},
+        {"start while fading", true, nullptr},
+    };
+    for (const stop_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        music_init();
+        music_set_song(embedded_song);
+        music_start();
+        m.spend(sim::ps_per_second);
+        if (c.fade_first) {
+            music_fade();
+            m.spend(sim::ps_per_second);
+        }
+        if (c.stop != nullptr) {
+            log.clear();
+            c.stop();
+            EXPECT_TRUE(dos_get_vector(0x1C) == before);
+            EXPECT_TRUE(all_keyed_off(chip_writes(log)));
+            EXPECT_FALSE(music_player.playing || music_player.fading);
+        }
+        log.clear();
+        music_start();
+        EXPECT_TRUE(music_player.playing);
+        EXPECT_FALSE(music_player.fading);
+        int lead_carrier = -1;
+        for (const ChipWrite& w : chip_writes(log))
+            if (w.reg == 0x43) lead_carrier = w.value;
+        EXPECT_EQ(lead_carrier, embedded_song[2]) << "instrument 0 at its own level";
+        log.clear();
+        m.spend(sim::ps_per_second);
+        for (const ChipWrite& w : chip_writes(log)) {
+            if (w.reg == 0x43) {
+                EXPECT_EQ(w.value, embedded_song[2]) << "no fade any more";
+            }
+        }
+        music_shutdown();
+    }
 }
 
 TEST_F(MusicTest, EveryEndOfTheProgramStopsThePlayer)

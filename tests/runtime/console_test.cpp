@@ -72,11 +72,17 @@ TEST_F(Console, TextWrapsAtColumn80AndScrollsPastLine25)
 {
     set_cell(1, 0, 'T', 0x07);
     set_cell(24, 0, 'B', 0x07);
-    video_set_cursor(24, 78);
+    set_cell(24, 1, 'X', 0x07);
+    video_set_cursor(23, 5);
     init_console();
+    write_line_end();  // from line 24 to 25: no scroll yet
+    EXPECT_EQ(cell_at(1, 0).character, 'T');
+    EXPECT_EQ(video_get_cursor().row, 24);
+    video_set_cursor(24, 78);
     write_text("abc");
     EXPECT_EQ(cell_at(0, 0).character, 'T');
     EXPECT_EQ(cell_at(23, 0).character, 'B');
+    EXPECT_EQ(cell_at(23, 1).character, 'X');
     EXPECT_EQ(cell_at(23, 78).character, 'a');
     EXPECT_EQ(cell_at(23, 79).character, 'b');
     EXPECT_EQ(row_text(24, 2), "c ");
@@ -85,8 +91,28 @@ TEST_F(Console, TextWrapsAtColumn80AndScrollsPastLine25)
     EXPECT_EQ(video_get_cursor().column, 1);
     write_line_end();
     EXPECT_EQ(cell_at(23, 0).character, 'c');
+    EXPECT_EQ(row_text(24, 2), "  ") << "the new last line is blank";
     EXPECT_EQ(video_get_cursor().row, 24);
     EXPECT_EQ(video_get_cursor().column, 0);
+}
+
+// A run that a host cut short (a closed window) leaves a Ctrl-Break noted and an extended key's
+// scan code unread: the next run's console knows nothing of them.
+TEST(ConsoleRuns, InitForgetsTheKeyAndTheBreakOfARunCutShort)
+{
+    {
+        sim::Machine m;
+        init_console();
+        m.keyboard().set_script({{0x4800}});
+        EXPECT_EQ(read_key(), 0);  // the scan code waits for the next read
+        m.call_interrupt(0x1B);
+    }
+    sim::Machine m;
+    video_set_mode(0x03);
+    init_console();
+    m.keyboard().set_script({{0x1E61}});
+    EXPECT_EQ(exit_code_of([] { EXPECT_EQ(read_key(), 'a'); }), -1) << "no break";
+    release_console();
 }
 
 TEST_F(Console, InitHooksCtrlBreakAndTheEndPutsTheOldVectorBack)
@@ -116,12 +142,15 @@ TEST_F(Console, CtrlBreakEndsTheProgramAfterTheNextLineOfOutput)
     video_set_cursor(0, 0);
     init_console();
     m.call_interrupt(0x1B);
+    m.keyboard().store(0x1E61);  // typed after the break: not left for the shell
+    m.keyboard().store(0x3062);
     write_text("one");
     EXPECT_EQ(exit_code_of([] { write_line_end(); }), 255);
     EXPECT_EQ(row_text(0, 4), "one ");
     EXPECT_EQ(row_text(1, 3), "^C ");
     EXPECT_EQ(video_get_cursor().row, 2);
     EXPECT_EQ(video_get_cursor().column, 0);
+    EXPECT_FALSE(key_waiting());
 }
 
 TEST_F(Console, ExtendedKeyGivesZeroThenItsScanCode)

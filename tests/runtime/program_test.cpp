@@ -19,10 +19,23 @@ TEST(ProgramEnd, RunsExitProceduresLastAddedFirstOnce)
     add_exit_procedure([] { order += 'a'; });
     add_exit_procedure([] { order += 'b'; });
     add_exit_procedure([] { order += 'c'; });
+    add_exit_procedure([] { order += 'd'; });
+    add_exit_procedure([] { order += 'e'; });  // a fifth is not kept
     EXPECT_EQ(exit_code_of([] { end_program(7); }), 7);
-    EXPECT_EQ(order, "cba");
+    EXPECT_EQ(order, "dcba");
     EXPECT_EQ(exit_code_of([] { end_program(3); }), 3);
-    EXPECT_EQ(order, "cba");
+    EXPECT_EQ(order, "dcba");
+}
+
+TEST(ProgramEnd, StartForgetsTheExitProceduresOfAnEarlierRun)
+{
+    sim::Machine m;
+    order.clear();
+    add_exit_procedure([] { order += 'x'; });  // a run that never reached its end
+    start_program();
+    add_exit_procedure([] { order += 'a'; });
+    EXPECT_EQ(exit_code_of([] { end_program(0); }), 0);
+    EXPECT_EQ(order, "a");
 }
 
 TEST(ProgramEnd, AnExitProcedureThatEndsTheProgramAgainDoesNotRunTwice)

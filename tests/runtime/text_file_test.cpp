@@ -73,6 +73,21 @@ TEST_F(TextFile, CreateEmptiesAnExistingFile)
     EXPECT_EQ(contents("old.txt"), "new");
 }
 
+TEST_F(TextFile, CreateForgetsTheFileBefore)
+{
+    ASSERT_EQ(create_text_file(file, "a.txt"), 0);
+    EXPECT_EQ(write_file_text(file, make_counted_string("old")), 0);
+    ASSERT_EQ(create_text_file(file, "b.txt"), 0);
+    EXPECT_EQ(write_file_text(file, make_counted_string("new")), 0);
+    EXPECT_EQ(close_text_file(file), 0);
+    EXPECT_EQ(contents("b.txt"), "new") << "nothing of a.txt's buffer";
+
+    ASSERT_EQ(create_text_file(file, "c.txt"), 0);
+    fs::create_directory(folder / "d.txt");
+    EXPECT_EQ(create_text_file(file, "d.txt"), 5);
+    EXPECT_EQ(write_file_text(file, make_counted_string("x")), 103) << "c.txt is not written";
+}
+
 TEST_F(TextFile, ReadOnlyFileIsAccessDenied)
 {
     std::ofstream(folder / "ro.txt") << "keep";

@@ -58,6 +58,44 @@ TEST_F(VgaBeam, FramePeriodFromRegistersAndDotClock)
     EXPECT_NEAR(static_cast<double>(text_period), 449 * line_03h, 1.0);
 }
 
+// Bits 8 and 9 of the vertical total, display end and retrace start come from their own bits
+// of the overflow register (07h): 0 and 5, 1 and 6, 2 and 7.
+TEST_F(VgaBeam, VerticalTimingsTakeTheirOwnOverflowBits)
+{
+    struct Case {
+        std::uint8_t overflow;
+        int total;    // lines a frame
+        int display;  // lines shown
+        int retrace;  // its first line
+    };
+    // The low bytes as in mode 13h: total BFh (+ 2), display end 8Fh (+ 1), retrace 9Ch.
+    const Case cases[] = {
+        {0x1F, 0x1BF + 2, 0x190, 0x19C},  // mode 13h's own
+        {0x1D, 0x1BF + 2, 0x090, 0x19C},  // display end bit 8 clear
+        {0x1B, 0x1BF + 2, 0x190, 0x09C},  // retrace start bit 8 clear
+        {0x3F, 0x3BF + 2, 0x190, 0x19C},  // total bit 9 set
+        {0x3A, 0x2BF + 2, 0x190, 0x09C},  // total bit 9 without bit 8, retrace bit 8 clear
+        {0xBF, 0x3BF + 2, 0x190, 0x39C},  // retrace start bit 9 set
+        {0x7F, 0x3BF + 2, 0x390, 0x19C},  // display end bit 9 set
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.overflow));
+        rig.crtc(0x11, 0x0E);  // registers 00h-07h unlocked
+        rig.crtc(0x07, c.overflow);
+        const picoseconds first = rig.vga.next_retrace_start(rig.clock.now);
+        const picoseconds period = rig.vga.next_retrace_start(first) - first;
+        EXPECT_NEAR(static_cast<double>(period), c.total * line_13h, 2.0);
+        // The next frame's line 0 comes total - retrace lines after the retrace began.
+        const double line0 = static_cast<double>(first) + (c.total - c.retrace) * line_13h;
+        auto status_on_line = [&](int line) {
+            return status_at(std::llround(line0 + line * line_13h) + margin) & 0x01;
+        };
+        EXPECT_EQ(status_on_line(0), 0x00) << "the retrace's place";
+        EXPECT_EQ(status_on_line(c.display - 1), 0x00);
+        EXPECT_EQ(status_on_line(c.display), 0x01) << "the display's end";
+    }
+}
+
 TEST_F(VgaBeam, LongWaitLandsWhereSteppingWould)
 {
     const picoseconds t = 3 * ps_per_second + 123'456'789;

@@ -64,6 +64,29 @@ TEST_F(FlakesTest, UnseededRunStartsWithTheSameField)
         EXPECT_LE(f.colour, 15);
     }
     EXPECT_EQ(lit_pixels(), 0) << "starting the field draws nothing";
+    draw_flakes();
+    EXPECT_EQ(lit_pixels(), 120) << "120 flakes, none on another's pixel";
+}
+
+// 400 frames of the unseeded field, as a fingerprint of the settled snow and the falling
+// flakes: where they start and restart, how each band moves. Any change shows here.
+TEST_F(FlakesTest, TheUnseededSnowfallIsTheSameEveryTime)
+{
+    init_flakes();
+    for (int frame = 0; frame < 400; ++frame) {
+        draw_flakes();
+        erase_flakes();
+        move_flakes();
+    }
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    auto add = [&](std::uint32_t byte) { hash = (hash ^ (byte & 0xFF)) * 16777619u; };
+    for (int offset = 0; offset < 64000; ++offset) add(pixel_at(offset));
+    for (const flake& f : flakes) {
+        add(static_cast<std::uint32_t>(f.x));
+        add(static_cast<std::uint32_t>(f.y));
+        add(f.colour);
+    }
+    EXPECT_EQ(hash, 1528642986u);
 }
 
 TEST_F(FlakesTest, DrawAndEraseWriteEachFlakesPixelInFlakeOrder)

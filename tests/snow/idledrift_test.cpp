@@ -246,6 +246,38 @@ TEST(IdledriftExit, KeyWaitingAtStartGivesOneFrameAndTheExitTexts)
     EXPECT_EQ(m.keyboard().peek(), 0x2D78);
 }
 
+// The first frame shows the field every run starts with (the generator is never seeded), and
+// every end, by Ctrl-Break too, gives the interrupt vectors back; three runs in one process.
+TEST(IdledriftRun, EachRunStartsWithTheSameFieldAndGivesTheVectorsBack)
+{
+    const sim::ScriptedKey enders[] = {{0, sim::KeyAction::ctrl_break, sim::from_seconds(0.5)},
+                                       {0x2D78, sim::KeyAction::entry, sim::from_seconds(0.5)},
+                                       {0, sim::KeyAction::ctrl_break, sim::from_seconds(0.5)}};
+    for (const sim::ScriptedKey& ender : enders) {
+        SCOPED_TRACE(ender.action == sim::KeyAction::ctrl_break ? "Ctrl-Break" : "a key");
+        sim::Machine m;
+        m.keyboard().set_script({ender});
+        std::vector<far_ptr> before;
+        for (int n = 0; n < 256; ++n) before.push_back(m.vector(static_cast<std::uint8_t>(n)));
+        int lit = -1;
+        bool first_flakes = false;
+        ProgramRun run(1000, [&](int frame, const auto&, const sim::Frame*) {
+            if (frame != 1) return;
+            auto pixel = [&](int x, int y) { return m.memory().read8(0xA0000 + y * 320 + x); };
+            lit = 0;
+            for (int offset = 0; offset < 64000; ++offset)
+                lit += pixel(offset % 320, offset / 320) != 0;
+            first_flakes = pixel(0, 4) == 13 && pixel(64, 40) == 11 && pixel(101, 24) == 6;
+        });
+        EXPECT_EQ(run.go(m), ender.action == sim::KeyAction::ctrl_break ? 255 : 0);
+        EXPECT_EQ(lit, 120) << "every flake shows";
+        EXPECT_TRUE(first_flakes);
+        for (int n = 0; n < 256; ++n) {
+            EXPECT_TRUE(m.vector(static_cast<std::uint8_t>(n)) == before[n]) << "vector " << n;
+        }
+    }
+}
+
 TEST(IdledriftExit, CtrlBreakDuringTheEffectEndsAfterTheFirstLine)
 {
     sim::Machine m;

@@ -43,6 +43,40 @@ TEST(WindowPacing, ALongStallResynchronisesInsteadOfRacing)
     EXPECT_FALSE(other.step(0, start + resync_after).resynced);
 }
 
+// An hour of 70.09 Hz frames on a clock of the test's own: the window sleeps as told, wakes up
+// to 0.5 ms late, and takes 1 ms to make each frame. Twice the host stalls: 200 ms is caught
+// up within a few frames on the same schedule; 300 ms starts a new one. Nothing ever drifts.
+TEST(WindowPacing, AnHourOfFramesNeverDriftsCatchesUpAShortLagAndResyncsAfterALongOne)
+{
+    constexpr sim::picoseconds frame = 14'268'187'123;  // not a whole number of nanoseconds
+    constexpr std::int64_t frames = 70 * 3600;
+    constexpr std::int64_t short_lag_at = 1000, long_lag_at = 2000;
+    WallPacer pacer;
+    nanoseconds now = start;
+    nanoseconds origin = start;
+    std::int64_t origin_frame = 0;
+    int late_frames = 0;
+    for (std::int64_t k = 0; k < frames; ++k) {
+        if (k == short_lag_at) now += 200 * ms;
+        if (k == long_lag_at) now += 300 * ms;
+        const WallPacer::Step s = pacer.step(k * frame, now);
+        if (k == long_lag_at) {
+            ASSERT_TRUE(s.resynced);
+            origin = now;
+            origin_frame = k;
+        } else {
+            ASSERT_FALSE(s.resynced) << k;
+        }
+        // Due exactly at the origin plus the simulated time since, whatever came before.
+        ASSERT_EQ(s.due, origin + (k - origin_frame) * frame / 1000) << k;
+        ASSERT_EQ(s.wait, s.due > now ? s.due - now : 0) << k;
+        if (k > short_lag_at && s.wait == 0) ++late_frames;
+        now += s.wait + (k * 7919 % 500) * 1000 + ms;
+    }
+    EXPECT_GT(late_frames, 10) << "the short lag is raced through, not forgotten";
+    EXPECT_LT(late_frames, 20) << "and caught up within a few frames";
+}
+
 // Frames of 70.09 Hz content shown on displays of other rates, vsync'd: the present returns at
 // the refresh it waited for.
 int presents_in_a_second(nanoseconds refresh, nanoseconds work)

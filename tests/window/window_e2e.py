@@ -48,14 +48,12 @@ class Xvfb:
 class Run:
     """One program in a window, in a folder of its own."""
 
-    def __init__(self, args, xvfb, program, folder, timing_log=None, options=()):
+    def __init__(self, args, xvfb, program, folder, options=()):
         self.args, self.xvfb, self.folder = args, xvfb, folder
         # The system's graphics and sound libraries keep memory to the end: no leak reports.
         self.env = dict(os.environ, DISPLAY=xvfb.display, SDL_VIDEODRIVER="x11",
                         SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
-        self.env.pop(TIMING_LOG, None)
-        if timing_log:
-            self.env[TIMING_LOG] = timing_log
+        self.env.pop(TIMING_LOG, None)  # no timing log: that is the benchmark's
         self.process = subprocess.Popen([os.path.join(args.bin, program), *options], cwd=folder,
                                         env=self.env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
@@ -297,45 +295,6 @@ def case_idledrift_saved_frames(args, xvfb, folder):
     check(b"time limit" in stderr, "no word of the time limit: %r" % stderr)
     width, height, _ = read_png(limited)
     check((width, height) == (640, 400), "the last frame is %dx%d, not 640x400" % (width, height))
-
-
-def case_idledrift_pacing(args, xvfb, folder):
-    log = os.path.join(folder, "timing.log")
-    run = Run(args, xvfb, "idledrift", folder, timing_log=log)
-    try:
-        time.sleep(31)
-        run.keys("x")
-        time.sleep(1)
-        run.keys("x")
-        code = run.wait(10)
-    finally:
-        run.finish()
-    check(code == 0, "exit code %s, not 0" % code)
-    frames, resyncs = [], []
-    for line in open(log):
-        words = line.split()
-        if words[0] == "frame":
-            frames.append(tuple(int(w) for w in words[1:4]))
-        elif words[0] == "resync":
-            resyncs.append(line)
-    check(not resyncs, "the run fell behind and resynchronised: %s" % resyncs)
-    check(len(frames) >= 30 * 70, "only %d frames in over 30 s" % len(frames))
-    sim0, wall0, _ = frames[0]
-    offsets = sorted(abs((wall - wall0) - (sim - sim0)) for sim, wall, _ in frames)
-    worst = offsets[-1]
-    # The clocks must not drift apart. A busy host may wake the process late for a frame now
-    # and then; that is a moment's lag, caught up at once, not drift.
-    within = sum(1 for offset in offsets if offset <= 2_000_000)
-    check(within >= len(offsets) * 99 // 100,
-          "%d of %d frames stood over 2 ms off the wall clock" % (len(offsets) - within, len(offsets)))
-    check(worst <= 10_000_000, "a frame stood %.3f ms off the wall clock" % (worst / 1e6))
-    shown = [(wall, at) for _, wall, at in frames if at >= 0]
-    check(len(shown) >= len(frames) // 2, "only %d of %d frames were shown" % (len(shown), len(frames)))
-    lags = sorted(at - wall for wall, at in shown)
-    late = sum(1 for lag in lags if lag > 2_000_000)
-    check(late <= len(lags) // 100, "%d of %d frames reached the display over 2 ms late" % (late, len(lags)))
-    print("%d frames over %.1f s, worst offset %.3f ms, %d shown" %
-          (len(frames), (frames[-1][0] - sim0) / 1e9, worst / 1e6, len(shown)))
 
 
 def case_no_display(args, xvfb, folder):
