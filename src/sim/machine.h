@@ -240,3 +240,7 @@ private:
 };
 
 }  // namespace sim
+
+// Code that holds a machine may call the PC interface it answers. Included last: the interface's
+// inline calls (sim/pc_inline.h) need the whole class above.
+#include "pc/pc.h"
