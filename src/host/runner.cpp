@@ -65,9 +65,10 @@ private:
     int run_front_end(sim::Machine& machine, RunWatch& watch) const
     {
         if (!options_.headless) {
-            return run_in_window_module(
-                machine, program_.main,
-                {std::string(program_.name), options_.scale, options_.fullscreen}, watch);
+            const WindowOptions window{
+                std::string(program_.name), options_.scale,  options_.fullscreen,
+                options_.scaling,           options_.aspect, options_.volume};
+            return run_in_window_module(machine, program_.main, window, watch);
         }
         HeadlessFrontEnd front_end(watch);
         front_end.start(machine);

@@ -176,6 +176,7 @@ private:
     };
     void scan_line(int line);
     void advance_row();
+    void note_row_change(int line, const std::uint32_t* row);
     Addressing addressing() const;
     int count_shift() const;
     std::uint32_t dac_rgb(int index) const;
@@ -238,6 +239,7 @@ private:
     std::array<std::uint8_t, max_lines> line_kinds_{};
     std::uint16_t latched_start_ = 0;
     std::uint64_t frame_count_ = 0;
+    std::uint64_t frames_completed_ = 0;  // the number of the last frame scanned out whole
 
     // Scan-out.
     bool rendering_wanted_ = false;

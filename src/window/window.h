@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "host/command_line.h"
 #include "host/run_watch.h"
 
 namespace sim {
@@ -17,6 +18,9 @@ struct WindowOptions {
     std::string title;
     int scale = 0;  // 0: the largest that fits the desktop
     bool fullscreen = false;
+    Scaling scaling = Scaling::sharp;
+    Aspect aspect = Aspect::four_by_three;
+    int volume = 100;  // percent of the card's own level
 };
 
 // Opens a window titled after the program and runs it there. Without a display, says so on
