@@ -16,9 +16,9 @@
 #include "host/run_watch.h"
 #include "host/settings.h"
 #include "host/text_dump.h"
+#include "host/window_module.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
-#include "window/window.h"
 
 namespace host {
 
@@ -68,7 +68,7 @@ private:
             const WindowOptions window{
                 std::string(program_.name), options_.scale,  options_.fullscreen,
                 options_.scaling,           options_.aspect, options_.volume};
-            return run_windowed(machine, program_.main, window, watch);
+            return run_in_window_module(machine, program_.main, window, watch);
         }
         HeadlessFrontEnd front_end(watch);
         front_end.start(machine);

@@ -1,4 +1,6 @@
-// The window's one entry point: the runner opens a window through this alone.
+// The window's one entry point: the runner opens a window through this alone. The window is a
+// module of its own (with SDL behind it), loaded only when a window opens, so that a headless run
+// maps none of it; window_entry_name is the one symbol the module exports.
 #pragma once
 
 #include <string>
@@ -25,5 +27,10 @@ struct WindowOptions {
 // standard error and returns 2.
 int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options,
                  RunWatch& watch);
+
+using WindowEntry = int (*)(sim::Machine& machine, void (*program_main)(),
+                            const WindowOptions& options, RunWatch& watch);
+inline constexpr char window_entry_name[] = "zuzad_run_windowed";
+inline constexpr char window_module_name[] = "zuzad_window.so";
 
 }  // namespace host
