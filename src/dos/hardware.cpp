@@ -10,6 +10,15 @@ std::uint8_t port_in8(std::uint16_t port)
     return value;
 }
 
+std::uint8_t port_wait8(std::uint16_t port, std::uint8_t mask, std::uint8_t value)
+{
+    std::uint8_t read;
+    do {
+        read = port_in8(port);
+    } while ((read & mask) != value);
+    return read;
+}
+
 void port_out8(std::uint16_t port, std::uint8_t value)
 {
     asm volatile("outb %0, %1" : : "a"(value), "Nd"(port));

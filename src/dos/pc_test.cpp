@@ -51,10 +51,10 @@ void count_break()
     breaks = breaks + 1;
 }
 
+// Out of a retrace with the wait call, into the next with a loop of reads.
 void wait_retrace()
 {
-    while (port_in8(input_status_1_port) & status_vertical_retrace) {
-    }
+    port_wait8(input_status_1_port, status_vertical_retrace, 0);
     while (!(port_in8(input_status_1_port) & status_vertical_retrace)) {
     }
 }

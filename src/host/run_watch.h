@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/frame_captures.h"
 #include "sim/frame.h"
 #include "sim/machine.h"
 
@@ -28,7 +29,7 @@ public:
     [[noreturn]] void end_run(sim::Machine& machine, const std::string& why);
     bool has_time_limit() const { return time_limit_.has_value(); }
     // Whether a --capture is still to be taken: a run that only polls keys goes on for it.
-    bool captures_pending() const { return !captures_.empty(); }
+    bool captures_pending() const { return captures_.pending(); }
     // Whether the run was ended here rather than by the program.
     bool stopped() const { return stopped_; }
     // After the run (once; nothing when the program never ran): saves the frames still owed.
@@ -36,20 +37,13 @@ public:
     std::vector<std::string> finish(sim::Machine& machine);
 
 private:
-    struct PendingCapture {
-        sim::picoseconds at;
-        std::filesystem::path file;
-    };
-
-    void settle_captures(sim::picoseconds now, const sim::Frame* frame);
     void save(const std::filesystem::path& file, const sim::Frame& frame);
 
     std::string name_;
-    std::vector<PendingCapture> captures_;  // in time order
+    std::vector<std::filesystem::path> capture_files_;  // in command-line order
+    FrameCaptures captures_;
     std::optional<std::filesystem::path> screenshot_;
     std::optional<sim::picoseconds> time_limit_;
-    sim::Frame held_;  // the last complete frame while a capture is near
-    bool holding_ = false;
     bool stopped_ = false;
     bool finished_ = false;
     std::vector<std::string> errors_;

@@ -16,9 +16,9 @@
 #include "host/run_watch.h"
 #include "host/settings.h"
 #include "host/text_dump.h"
+#include "host/window_module.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
-#include "window/window.h"
 
 namespace host {
 
@@ -65,9 +65,10 @@ private:
     int run_front_end(sim::Machine& machine, RunWatch& watch) const
     {
         if (!options_.headless) {
-            return run_windowed(machine, program_.main,
-                                {std::string(program_.name), options_.scale, options_.fullscreen},
-                                watch);
+            const WindowOptions window{
+                std::string(program_.name), options_.scale,  options_.fullscreen,
+                options_.scaling,           options_.aspect, options_.volume};
+            return run_in_window_module(machine, program_.main, window, watch);
         }
         HeadlessFrontEnd front_end(watch);
         front_end.start(machine);

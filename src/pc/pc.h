@@ -7,25 +7,16 @@
 
 #include <cstdint>
 
-// A real-mode address.
-struct far_ptr {
-    std::uint16_t segment;
-    std::uint16_t offset;
-};
-
-constexpr bool operator==(far_ptr a, far_ptr b)
-{
-    return a.segment == b.segment && a.offset == b.offset;
-}
-
-// An interrupt handler: a plain function, entered with interrupts disabled.
-using interrupt_handler = void (*)();
+#include "pc/pc_types.h"
 
 // --- ports (in, out) -----------------------------------------------------------------------------
 std::uint8_t port_in8(std::uint16_t port);
 void port_out8(std::uint16_t port, std::uint8_t value);
 // A 16-bit out writes the low byte to port and the high byte to port + 1.
 void port_out16(std::uint16_t port, std::uint16_t value);
+// Reads port until the bits in mask read as value, and returns the read that did: a poll loop,
+// `while ((port_in8(port) & mask) != value) {}`, that the machine may run faster than read by read.
+std::uint8_t port_wait8(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
 
 // --- far memory (segment:offset) -----------------------------------------------------------------
 std::uint8_t far_peek8(std::uint16_t segment, std::uint16_t offset);
@@ -42,13 +33,9 @@ far_ptr handler_vector(interrupt_handler handler);
 // --- video BIOS (int 10h) ------------------------------------------------------------------------
 void video_set_mode(std::uint8_t mode);                        // AH = 00h
 void video_set_cursor(std::uint8_t row, std::uint8_t column);  // AH = 02h, page 0
-struct cursor_position {
-    std::uint8_t row;
-    std::uint8_t column;
-};
-cursor_position video_get_cursor();          // AH = 03h, page 0
-std::uint8_t video_read_attribute();         // AH = 08h: attribute at the cursor
-far_ptr video_get_font(std::uint8_t which);  // AX = 1130h, BH = which; ES:BP
+cursor_position video_get_cursor();                            // AH = 03h, page 0
+std::uint8_t video_read_attribute();                           // AH = 08h: attribute at the cursor
+far_ptr video_get_font(std::uint8_t which);                    // AX = 1130h, BH = which; ES:BP
 
 // --- keyboard BIOS (int 16h) ---------------------------------------------------------------------
 // A key word: scan code in the high byte, character in the low byte (0 for an extended key).
@@ -59,21 +46,14 @@ bool key_waiting();        // AH = 01h: leaves the key in the buffer
 void bios_wait(std::uint32_t microseconds);  // AH = 86h
 
 // --- DOS (int 21h) -------------------------------------------------------------------------------
-// A DOS call's outcome: value (a handle, a byte count) when error is 0, else the DOS error code.
-struct dos_result {
-    std::uint16_t value;
-    std::uint16_t error;
-};
-constexpr std::uint16_t dos_stdout = 1;
-
 dos_result dos_create(const char* name);  // AH = 3Ch, attribute 0; name ends in a zero byte
 dos_result dos_write(std::uint16_t handle, const void* data, std::uint16_t count);  // AH = 40h
 dos_result dos_close(std::uint16_t handle);                                         // AH = 3Eh
-struct dos_time {
-    std::uint8_t hours;
-    std::uint8_t minutes;
-    std::uint8_t seconds;
-    std::uint8_t hundredths;
-};
-dos_time dos_get_time();                        // AH = 2Ch
-[[noreturn]] void dos_exit(std::uint8_t code);  // AH = 4Ch
+dos_time dos_get_time();                                                            // AH = 2Ch
+[[noreturn]] void dos_exit(std::uint8_t code);                                      // AH = 4Ch
+
+// On the simulated PC the calls on the hot paths (ports, far memory) are defined inline, so that
+// they compile into the program's own loops.
+#ifdef ZUZAD_SIMULATED_PC
+#include "sim/pc_inline.h"
+#endif

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/pc.h"
+#include "pc/pc_types.h"
 
 namespace sim {
 

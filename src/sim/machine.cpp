@@ -25,6 +25,13 @@ constexpr std::uint16_t handler_slot = 16;
 constexpr std::uint8_t timer_irq_vector = 0x08;
 constexpr std::uint8_t keyboard_irq_vector = 0x09;
 
+// How many reads, one a port access apart, take the clock from a read to at or past a moment
+// span after it: at least the one.
+picoseconds reads_to_reach(picoseconds span)
+{
+    return span <= port_access_cost ? 1 : (span + port_access_cost - 1) / port_access_cost;
+}
+
 class IdleFrontEnd : public FrontEnd {
 public:
     void on_frame(Machine&, const Frame*) override {}
@@ -359,7 +366,9 @@ void Machine::run_handler(std::uint32_t address)
 void Machine::decode_ports()
 {
     decoder_.assign(0x10000, Device::none);
-    for (std::uint32_t port = 0; port < decoder_.size(); ++port) {
+    // The PC's devices all answer below 400h (the first ten address lines).
+    constexpr std::uint32_t device_ports = 0x400;
+    for (std::uint32_t port = 0; port < device_ports; ++port) {
         const auto p = static_cast<std::uint16_t>(port);
         if (Vga::owns_port(p)) decoder_[port] = Device::vga;
         if (adlib() && AdlibCard::owns_port(p)) decoder_[port] = Device::adlib;
@@ -396,6 +405,41 @@ std::uint8_t Machine::read_other_port(std::uint16_t port)
     end_status_reads();
     spend(port_access_cost);
     return value;
+}
+
+std::uint8_t Machine::wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value)
+{
+    if (port != input_status_1_port || port_log_ || !fast_forward_) {
+        std::uint8_t read;
+        do {
+            read = port_in(port);
+        } while ((read & mask) != value);
+        return read;
+    }
+    end_status_reads();
+    for (;;) {
+        const picoseconds at = clock_.now;
+        const std::uint8_t read = vga_->read_status_at(at);
+        if ((read & mask) == value) {
+            wait_until(at + port_access_cost);
+            return read;
+        }
+        // Every read before the first at or after the change reads the same: the next read that
+        // can differ is the first of them at or after it. A wait for the retrace alone passes
+        // over the display-enable edges of every line.
+        const bool retrace_start_only =
+            (mask & ~status_vertical_retrace) == 0 && (read & status_vertical_retrace) == 0;
+        const picoseconds change =
+            retrace_start_only ? vga_->next_retrace_start(at) : vga_->next_status_change(at);
+        const picoseconds next_read = at + reads_to_reach(change - at) * port_access_cost;
+        if (next_event_ <= next_read) {
+            // An event comes first: the read after it, as stepping makes it, with the event
+            // delivered on the way; its handler may move the clock and the beam.
+            wait_until(at + reads_to_reach(next_event_ - at) * port_access_cost);
+        } else {
+            clock_.now = next_read;
+        }
+    }
 }
 
 void Machine::port_out16(std::uint16_t port, std::uint16_t value)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/pc.h"
+#include "pc/pc_types.h"
 #include "pc/vga_registers.h"
 #include "sim/clock.h"
 #include "sim/front_end.h"
@@ -118,6 +118,10 @@ public:
         spend(port_access_cost);
     }
     void port_out16(std::uint16_t port, std::uint16_t value);
+    // Reads port until the bits in mask read as value; returns that read. The same reads at the
+    // same times as a loop of port_in, each spending its cost and delivering the events it
+    // crosses, but a poll of 3DAh jumps from read to read where the status can change.
+    std::uint8_t wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
     // Every port access from now on is appended to log (null: none).
     void set_port_log(std::vector<PortAccess>* log) { port_log_ = log; }
     // Whether a repeated read of 3DAh may jump ahead (see clock.h); on by default.
@@ -236,3 +240,7 @@ private:
 };
 
 }  // namespace sim
+
+// Code that holds a machine may call the PC interface it answers. Included last: the interface's
+// inline calls (sim/pc_inline.h) need the whole class above.
+#include "pc/pc.h"

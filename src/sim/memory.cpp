@@ -1,10 +1,16 @@
 #include "sim/memory.h"
 
+#include <new>
+
 #include "sim/vga.h"
 
 namespace sim {
 
-Memory::Memory(Vga& vga) : vga_(vga), bytes_(address_space, 0) {}
+Memory::Memory(Vga& vga)
+    : vga_(vga), bytes_(static_cast<std::uint8_t*>(std::calloc(address_space, 1)))
+{
+    if (!bytes_) throw std::bad_alloc();
+}
 
 std::uint16_t Memory::read16(std::uint32_t address) const
 {

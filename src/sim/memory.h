@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
-#include "pc/pc.h"
+#include "pc/pc_types.h"
 #include "sim/vga.h"
 
 namespace sim {
@@ -50,8 +51,13 @@ private:
         return address >= vga_window_start && address < vga_window_end;
     }
 
+    // Zeroed by the system as each page is first touched: a run pays only for the memory it
+    // uses, not for clearing the whole megabyte at power-on.
+    struct Release {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
     Vga& vga_;
-    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<std::uint8_t[], Release> bytes_;
 };
 
 }  // namespace sim

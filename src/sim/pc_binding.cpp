@@ -1,4 +1,5 @@
-// The PC interface on the current simulated PC.
+// The PC interface on the current simulated PC: the calls off the hot paths (the others are
+// inline, in pc_inline.h).
 #include "pc/pc.h"
 #include "sim/dos.h"
 #include "sim/machine.h"
@@ -20,29 +21,6 @@ sim::Machine& called()
     return m;
 }
 }  // namespace
-
-std::uint8_t port_in8(std::uint16_t port)
-{
-    return machine().port_in(port);
-}
-void port_out8(std::uint16_t port, std::uint8_t value)
-{
-    machine().port_out(port, value);
-}
-void port_out16(std::uint16_t port, std::uint16_t value)
-{
-    machine().port_out16(port, value);
-}
-
-std::uint8_t far_peek8(std::uint16_t segment, std::uint16_t offset)
-{
-    return called().memory().read8(sim::Memory::linear({segment, offset}));
-}
-
-void far_poke8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value)
-{
-    called().memory().write8(sim::Memory::linear({segment, offset}), value);
-}
 
 void disable_interrupts()
 {

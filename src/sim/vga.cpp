@@ -219,22 +219,10 @@ void Vga::load_dac(const std::array<std::array<std::uint8_t, 3>, 256>& table)
     colours_dirty_ = true;
 }
 
-void Vga::fill_plane(int plane, std::uint8_t value)
+void Vga::fill_planes(std::uint8_t value)
 {
     catch_up();
-    for (std::size_t a = 0; a < plane_size; ++a)
-        memory_[4 * a + static_cast<std::size_t>(plane & 3)] = value;
-}
-
-std::uint8_t Vga::plane_byte(int plane, std::uint16_t offset) const
-{
-    return memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)];
-}
-
-void Vga::set_plane_byte(int plane, std::uint16_t offset, std::uint8_t value)
-{
-    catch_up();
-    memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)] = value;
+    std::fill(memory_.begin(), memory_.end(), value);
 }
 
 std::uint8_t Vga::sequencer(std::uint8_t index) const

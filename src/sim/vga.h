@@ -72,8 +72,16 @@ public:
     void set_rendering(bool on);
 
     // Direct views, for the BIOS, the front ends and tests.
-    std::uint8_t plane_byte(int plane, std::uint16_t offset) const;
-    void set_plane_byte(int plane, std::uint16_t offset, std::uint8_t value);
+    std::uint8_t plane_byte(int plane, std::uint16_t offset) const
+    {
+        return memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)];
+    }
+    // Inline: a mode set loads the font and clears the text through this, byte by byte.
+    void set_plane_byte(int plane, std::uint16_t offset, std::uint8_t value)
+    {
+        catch_up();
+        memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)] = value;
+    }
     std::uint8_t sequencer(std::uint8_t index) const;
     std::uint8_t crtc(std::uint8_t index) const;
     std::uint8_t graphics(std::uint8_t index) const;
@@ -86,7 +94,7 @@ public:
     // Loads a whole register set as a mode set does (the CRTC protect bit is honoured after it).
     void load_registers(const RegisterSet& set);
     void load_dac(const std::array<std::array<std::uint8_t, 3>, 256>& table);
-    void fill_plane(int plane, std::uint8_t value);
+    void fill_planes(std::uint8_t value);  // every byte of all four planes
     // Frames begun since power-on (the blink clock of text mode).
     std::uint64_t frame_count() const { return frame_count_; }
 
@@ -168,6 +176,7 @@ private:
     };
     void scan_line(int line);
     void advance_row();
+    void note_row_change(int line, const std::uint32_t* row);
     Addressing addressing() const;
     int count_shift() const;
     std::uint32_t dac_rgb(int index) const;
@@ -230,6 +239,7 @@ private:
     std::array<std::uint8_t, max_lines> line_kinds_{};
     std::uint16_t latched_start_ = 0;
     std::uint64_t frame_count_ = 0;
+    std::uint64_t frames_completed_ = 0;  // the number of the last frame scanned out whole
 
     // Scan-out.
     bool rendering_wanted_ = false;

@@ -231,6 +231,11 @@ void Vga::begin_frame()
         work_.height = height;
         work_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     }
+    // Each row is compared with the frame before as it is scanned out, while it is at hand, so
+    // that a front end redraws only what changed.
+    const bool comparable = frame_.number != 0 && frame_.width == width && frame_.height == height;
+    work_.compared_with = comparable ? frame_.number : 0;
+    work_.changed_rows.assign(static_cast<std::size_t>(height), comparable ? 0 : 1);
     const std::uint8_t preset = crtc_[crtc_preset_row_scan];
     row_counter_ = latched_start_ + ((preset & crtc_byte_panning) >> crtc_byte_panning_shift);
     row_scan_ = preset & crtc_row_scan;
@@ -241,6 +246,7 @@ void Vga::begin_retrace()
 {
     latch_start_address();
     if (!scanning_frame_) return;
+    work_.number = ++frames_completed_;
     std::swap(frame_, work_);
     scanning_frame_ = false;
 }

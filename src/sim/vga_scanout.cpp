@@ -180,7 +180,16 @@ void Vga::scan_line(int line)
     } else {
         scan_16(out);
     }
+    if (work_.compared_with != 0) note_row_change(line, out);
     advance_row();
+}
+
+void Vga::note_row_change(int line, const std::uint32_t* row)
+{
+    const std::size_t width = static_cast<std::size_t>(work_.width);
+    const std::uint32_t* before = &frame_.pixels[static_cast<std::size_t>(line) * width];
+    work_.changed_rows[static_cast<std::size_t>(line)] =
+        std::memcmp(row, before, width * sizeof *row) != 0 ? 1 : 0;
 }
 
 void Vga::advance_row()

@@ -69,7 +69,7 @@ void VideoBios::set_mode(std::uint8_t mode)
         if (!(mode & keep_memory)) clear_text();
         load_font();
     } else if (!(mode & keep_memory)) {
-        for (int plane = 0; plane < 4; ++plane) vga_.fill_plane(plane, 0);
+        vga_.fill_planes(0);
     }
 
     memory_.write8(bda_mode, mode & ~keep_memory);

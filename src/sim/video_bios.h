@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "pc/pc.h"
+#include "pc/pc_types.h"
 
 namespace sim {
 

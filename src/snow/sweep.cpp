@@ -47,10 +47,8 @@ void set_doza_ramp()
 
 void wait_blanking_start()
 {
-    while (port_in8(input_status_1_port) & status_display_disabled) {
-    }
-    while (!(port_in8(input_status_1_port) & status_display_disabled)) {
-    }
+    port_wait8(input_status_1_port, status_display_disabled, 0);
+    port_wait8(input_status_1_port, status_display_disabled, status_display_disabled);
 }
 
 void sweep_background()

@@ -19,9 +19,10 @@ void PageAudio::deliver()
 
 PageFrontEnd::PageFrontEnd(bool fast, std::vector<double> capture_seconds)
     : fast_(fast),
-      captures_(std::move(capture_seconds), [this](double second, const sim::Frame& frame) {
-          page_capture(second, to_rgba(frame), frame.width, frame.height);
-      })
+      captures_(capture_seconds,
+                [this, seconds = capture_seconds](std::size_t i, const sim::Frame& frame) {
+                    page_capture(seconds[i], to_rgba(frame), frame.width, frame.height);
+                })
 {
 }
 

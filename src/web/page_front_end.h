@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/frame_captures.h"
 #include "sim/adlib.h"
 #include "sim/audio_sink.h"
 #include "sim/front_end.h"
 #include "sim/keyboard.h"
-#include "web/frame_captures.h"
 
 namespace web {
 
@@ -44,7 +44,7 @@ private:
     void update_rendering(sim::Machine& machine);
 
     bool fast_;
-    FrameCaptures captures_;
+    host::FrameCaptures captures_;
     PageAudio audio_;
     sim::AdlibCard* listening_ = nullptr;
     bool show_next_ = false;  // fast mode: show the next frame rendered

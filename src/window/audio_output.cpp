@@ -43,7 +43,15 @@ int AudioQueueControl::adjust(int queued, int incoming)
     return made;
 }
 
-std::unique_ptr<AudioOutput> AudioOutput::open()
+void scale_volume(std::int16_t* samples, std::size_t count, int percent)
+{
+    const int level = std::clamp(percent, 0, 100);
+    if (level == 100) return;
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>(samples[i] * level / 100);
+}
+
+std::unique_ptr<AudioOutput> AudioOutput::open(int volume)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     // SDL's stand-ins for a missing device (a file, nothing at all) only when asked for by name.
@@ -73,16 +81,17 @@ std::unique_ptr<AudioOutput> AudioOutput::open()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    return std::unique_ptr<AudioOutput>(new AudioOutput(device, have, stream));
+    return std::unique_ptr<AudioOutput>(new AudioOutput(device, have, stream, volume));
 }
 
 AudioOutput::AudioOutput(SDL_AudioDeviceID device, const SDL_AudioSpec& spec,
-                         SDL_AudioStream* stream)
+                         SDL_AudioStream* stream, int volume)
     : device_(device),
       spec_(spec),
       stream_(stream),
       control_(frames_of(burst_seconds + safety_seconds, spec.freq) + spec.samples,
-               frames_of(tolerance_seconds, spec.freq))
+               frames_of(tolerance_seconds, spec.freq)),
+      volume_(volume)
 {
 }
 
@@ -100,6 +109,11 @@ int AudioOutput::frame_bytes() const
 
 void AudioOutput::take_samples(const std::int16_t* mono, std::size_t count)
 {
+    if (volume_ < 100) {
+        scaled_.assign(mono, mono + count);
+        scale_volume(scaled_.data(), count, volume_);
+        mono = scaled_.data();
+    }
     SDL_AudioStreamPut(stream_, mono, static_cast<int>(count * sizeof(std::int16_t)));
 }
 

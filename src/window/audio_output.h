@@ -39,10 +39,13 @@ private:
     double average_ = -1;
 };
 
+// The card's samples at percent of their level (0-100): only ever quieter, so never clipped.
+void scale_volume(std::int16_t* samples, std::size_t count, int percent);
+
 class AudioOutput : public sim::AudioSink {
 public:
-    // Null when the host has no audio device: the run is then silent.
-    static std::unique_ptr<AudioOutput> open();
+    // Null when the host has no audio device: the run is then silent. volume in percent.
+    static std::unique_ptr<AudioOutput> open(int volume);
     ~AudioOutput() override;
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
@@ -57,7 +60,8 @@ public:
     int underruns() const { return underruns_; }
 
 private:
-    AudioOutput(SDL_AudioDeviceID device, const SDL_AudioSpec& spec, SDL_AudioStream* stream);
+    AudioOutput(SDL_AudioDeviceID device, const SDL_AudioSpec& spec, SDL_AudioStream* stream,
+                int volume);
     void adjust_length(int frames, bool reset);
     void stretch(int frames);
     int frame_bytes() const;
@@ -67,6 +71,8 @@ private:
     SDL_AudioStream* stream_;
     AudioQueueControl control_;
     std::vector<std::uint8_t> chunk_;
+    int volume_;
+    std::vector<std::int16_t> scaled_;
     bool started_ = false;
     int underruns_ = 0;
 };

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "window/frame_changes.h"
-
 namespace host {
 namespace {
 
@@ -77,8 +75,9 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(const WindowOptions& options,
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    const int scale = options.scale > 0 ? options.scale : default_scale(desktop_usable_size(0));
-    const Size size = window_size(scale);
+    const int scale =
+        options.scale > 0 ? options.scale : default_scale(desktop_usable_size(0), options.aspect);
+    const Size size = window_size(scale, options.aspect);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -96,15 +95,15 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(const WindowOptions& options,
         return nullptr;
     }
     if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
-    return std::unique_ptr<WindowDisplay>(new WindowDisplay(window, renderer));
+    return std::unique_ptr<WindowDisplay>(new WindowDisplay(window, renderer, options));
 }
 
-WindowDisplay::WindowDisplay(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), renderer_(renderer)
+WindowDisplay::WindowDisplay(SDL_Window* window, SDL_Renderer* renderer,
+                             const WindowOptions& options)
+    : window_(window), renderer_(renderer), scaling_(options.scaling), aspect_(options.aspect)
 {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        // Where the processor draws everything, sharp bilinear costs too much: nearest.
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0 && !software_;
         if (info.max_texture_width > 0) max_texture_ = info.max_texture_width;
@@ -138,6 +137,11 @@ WindowDisplay::~WindowDisplay()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+Rect WindowDisplay::picture(Size output) const
+{
+    return picture_area(output, frame_size(), scaling_, aspect_);
+}
+
 bool WindowDisplay::prepare_textures(Size frame, Rect picture)
 {
     if (frame_texture_ == nullptr || !(frame == frame_size_)) {
@@ -147,11 +151,12 @@ bool WindowDisplay::prepare_textures(Size frame, Rect picture)
         if (frame_texture_ == nullptr) return false;
         SDL_SetTextureScaleMode(frame_texture_, SDL_ScaleModeNearest);
         frame_size_ = frame;
+        pending_.mark_all();
     }
     const Size factors = prescale_factors(frame, Size{picture.width, picture.height}, max_texture_);
     const Size wanted{frame.width * factors.width, frame.height * factors.height};
     const bool exact = wanted.width == picture.width && wanted.height == picture.height;
-    if (!targets_ || exact) {
+    if (!targets_ || exact || scaling_ != Scaling::sharp) {
         if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
         prescaled_ = nullptr;
         return true;
@@ -166,46 +171,32 @@ bool WindowDisplay::prepare_textures(Size frame, Rect picture)
     return true;
 }
 
-Rect WindowDisplay::picture() const
+// The graphics card scales: only the pending rows travel to it.
+bool WindowDisplay::upload()
 {
     Size output{};
     SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
-    return letterbox(output);
-}
-
-bool WindowDisplay::upload(const std::vector<Rect>& changes, bool whole)
-{
-    const Size frame{shown_.width, shown_.height};
-    const Rect rect = picture();
+    const Rect rect = picture(output);
     if (rect.width <= 0) return false;
     if (software_) return upload_scaled();
-    const SDL_Texture* before = frame_texture_;
-    if (!prepare_textures(frame, rect)) return false;
-    Rect area{0, 0, frame.width, frame.height};
-    if (!whole && before == frame_texture_ && !changes.empty()) {
-        const int top = changes.front().y;
-        int left = frame.width;
-        int right = 0;
-        for (const Rect& change : changes) {
-            left = std::min(left, change.x);
-            right = std::max(right, change.x + change.width);
-        }
-        area = Rect{left, top, right - left, changes.back().y + changes.back().height - top};
+    if (!prepare_textures(frame_size(), rect)) return false;
+    const int pitch = frame_->width * static_cast<int>(sizeof(std::uint32_t));
+    for (const Rect& band : pending_.bands(frame_->width)) {
+        const SDL_Rect target{band.x, band.y, band.width, band.height};
+        const std::size_t first =
+            static_cast<std::size_t>(band.y) * static_cast<std::size_t>(frame_->width);
+        SDL_UpdateTexture(frame_texture_, &target, &frame_->pixels[first], pitch);
     }
-    const SDL_Rect target{area.x, area.y, area.width, area.height};
-    const std::size_t first =
-        static_cast<std::size_t>(area.y) * static_cast<std::size_t>(frame.width) +
-        static_cast<std::size_t>(area.x);
-    SDL_UpdateTexture(frame_texture_, &target, &shown_.pixels[first],
-                      frame.width * static_cast<int>(sizeof(std::uint32_t)));
     return true;
 }
 
-// The processor scales it once, and the renderer copies it 1:1.
+// SDL's software renderer on a surface of another format: the processor scales into a texture
+// of the picture's size, which the renderer copies 1:1.
 bool WindowDisplay::upload_scaled()
 {
-    const Size frame{shown_.width, shown_.height};
-    const Rect rect = picture();
+    Size output{};
+    SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
+    const Rect rect = picture(output);
     const Size size{rect.width, rect.height};
     if (frame_texture_ == nullptr || !(size == frame_size_)) {
         if (frame_texture_ != nullptr) SDL_DestroyTexture(frame_texture_);
@@ -213,47 +204,55 @@ bool WindowDisplay::upload_scaled()
                                            size.width, size.height);
         if (frame_texture_ == nullptr) return false;
         frame_size_ = size;
+        pending_.mark_all();
+    }
+    if (!scaler_.matches(frame_size(), size, scaling_)) {
+        scaler_ = SoftwareScaler(frame_size(), size, scaling_);
+        pending_.mark_all();
     }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(frame_texture_, nullptr, &pixels, &pitch) != 0) return false;
-    scale_nearest(shown_.pixels.data(), frame, static_cast<std::uint32_t*>(pixels),
-                  pitch / static_cast<int>(sizeof(std::uint32_t)), size);
+    scaler_.draw(frame_->pixels.data(), pending_.all() ? nullptr : pending_.rows(),
+                 static_cast<std::uint32_t*>(pixels),
+                 pitch / static_cast<int>(sizeof(std::uint32_t)));
     SDL_UnlockTexture(frame_texture_);
     return true;
 }
 
-bool WindowDisplay::paint(const std::vector<Rect>& changes, bool whole)
+bool WindowDisplay::paint()
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return false;
     const Size output{surface->w, surface->h};
-    const Rect rect = letterbox(output);
-    if (rect.width <= 0 || shown_.width <= 0) return false;
+    const Rect rect = picture(output);
+    if (rect.width <= 0) return false;
     // A new or resized surface holds nothing of the picture yet.
-    if (surface != surface_ || !(output == surface_size_)) whole = true;
+    if (surface != surface_ || !(output == surface_size_)) pending_.mark_all();
     surface_ = surface;
     surface_size_ = output;
+    const Size size{rect.width, rect.height};
+    if (!scaler_.matches(frame_size(), size, scaling_)) {
+        scaler_ = SoftwareScaler(frame_size(), size, scaling_);
+        pending_.mark_all();
+    }
+    const bool whole = pending_.all();
     if (whole) SDL_FillRect(surface, nullptr, 0);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const int pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
     std::uint32_t* origin = static_cast<std::uint32_t*>(surface->pixels) +
                             static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x;
-    const Size frame{shown_.width, shown_.height};
-    const Size size{rect.width, rect.height};
+    const std::vector<Rect> drawn =
+        scaler_.draw(frame_->pixels.data(), whole ? nullptr : pending_.rows(), origin, pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     std::vector<SDL_Rect> updated;
     if (whole) {
-        scale_nearest(shown_.pixels.data(), frame, origin, pitch, size);
         updated.push_back(SDL_Rect{0, 0, output.width, output.height});
     } else {
-        for (const Rect& change : changes) {
-            const Rect area = scaled_area(change, frame, size);
-            scale_nearest(shown_.pixels.data(), frame, origin, pitch, size, area);
-            updated.push_back(SDL_Rect{rect.x + area.x, rect.y + area.y, area.width, area.height});
-        }
+        for (const Rect& band : drawn)
+            updated.push_back(SDL_Rect{rect.x + band.x, rect.y + band.y, band.width, band.height});
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (updated.empty()) return false;
+    if (updated.empty()) return true;
     return SDL_UpdateWindowSurfaceRects(window_, updated.data(),
                                         static_cast<int>(updated.size())) == 0;
 }
@@ -262,7 +261,7 @@ void WindowDisplay::draw()
 {
     Size output{};
     SDL_GetRendererOutputSize(renderer_, &output.width, &output.height);
-    const Rect rect = letterbox(output);
+    const Rect rect = frame_ != nullptr ? picture(output) : Rect{};
     // Black bars only where the picture leaves room for them.
     if (frame_texture_ == nullptr || rect.width != output.width || rect.height != output.height) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -282,32 +281,35 @@ void WindowDisplay::draw()
     SDL_RenderPresent(renderer_);
 }
 
-bool WindowDisplay::show(const sim::Frame& frame)
+void WindowDisplay::note(const sim::Frame& frame)
 {
-    const std::vector<Rect> changes = take_changes(frame, shown_);
+    frame_ = &frame;
+    pending_.add(frame);
+}
+
+bool WindowDisplay::present()
+{
     // An unchanged picture needs no new present: the display keeps showing it.
-    if (changes.empty() && !stale_) return false;
-    const bool whole = stale_;
+    if (frame_ == nullptr || frame_->width <= 0 || !pending_.any()) return false;
     bool shown = false;
     if (renderer_ == nullptr) {
-        shown = paint(changes, whole);
-    } else if (upload(changes, whole)) {
+        shown = paint();
+    } else if (upload()) {
         draw();
         shown = true;
     }
-    stale_ = !shown;
+    if (shown) pending_.clear();
     return shown;
 }
 
 void WindowDisplay::redraw()
 {
-    if (renderer_ == nullptr) {
-        stale_ = !paint({}, true);
-        return;
+    pending_.mark_all();
+    if (frame_ != nullptr && frame_->width > 0) {
+        present();
+    } else if (renderer_ != nullptr) {
+        draw();
     }
-    // A new size needs new textures (and, drawn by the processor, a new scaling).
-    if (shown_.width > 0) upload({}, true);
-    draw();
 }
 
 void WindowDisplay::toggle_fullscreen()

@@ -1,7 +1,8 @@
-// What changed between the frame on show and the next one: bands of rows with the columns
-// that differ, so that only those are scaled and sent to the display.
+// Which rows of the frame on show the display does not show yet, gathered from the frames the
+// VGA completed since the last present (each says which of its rows differ from the one before).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "sim/frame.h"
@@ -9,12 +10,28 @@
 
 namespace host {
 
-// Brings shown up to next, copying only what differs; returns the changed areas in frame
-// coordinates, top to bottom (all of it when the size changed, none when nothing did).
-std::vector<Rect> take_changes(const sim::Frame& next, sim::Frame& shown);
+class PendingRows {
+public:
+    // A completed frame: its changed rows join the pending ones; all of it is pending when it
+    // was not compared with the frame added before it (a frame went by unseen) or its size is new.
+    void add(const sim::Frame& frame);
+    // All of it is to be drawn again (the window was uncovered or resized).
+    void mark_all() { all_ = true; }
+    bool any() const { return all_ || any_; }
+    bool all() const { return all_; }
+    // Per row of the last frame added: nonzero where it is to be drawn (when not all()).
+    const std::uint8_t* rows() const { return rows_.data(); }
+    // The pending rows as bands of whole rows of the given width, top to bottom; rows closer
+    // than a few apart join one band (fewer, slightly larger updates).
+    std::vector<Rect> bands(int width) const;
+    // The display shows them now.
+    void clear();
 
-// The destination area that nearest-neighbour scaling from src_size to dst_size fills from
-// the source area `from`.
-Rect scaled_area(Rect from, Size src_size, Size dst_size);
+private:
+    std::vector<std::uint8_t> rows_;
+    std::uint64_t last_ = 0;  // the number of the frame added last
+    bool all_ = true;
+    bool any_ = false;
+};
 
 }  // namespace host

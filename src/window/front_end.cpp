@@ -5,6 +5,7 @@
 #include "sim/adlib.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"
+#include "window/host_libraries.h"
 #include "window/session.h"
 
 namespace host {
@@ -37,6 +38,7 @@ void WindowFrontEnd::on_frame(sim::Machine& machine, const sim::Frame* frame)
     // Typed like any front end's keys: the BIOS makes the entries, Ctrl-Break and the pause.
     for (const PcKey& key : input.keys)
         machine.keyboard().type(sim::key_word(key.scan_code, key.character), key.action);
+    session_.set_paused(machine.paused());
     session_.present(machine.now(), frame);
     watch_.on_frame(machine, frame);
     machine.set_rendering(session_.wants_frame_after(machine.now()) ||
@@ -81,6 +83,7 @@ int run_in_window(sim::Machine& machine, void (*program_main)(), WindowSession& 
 int run_windowed(sim::Machine& machine, void (*program_main)(), const WindowOptions& options,
                  RunWatch& watch)
 {
+    quiet_host_libraries(options.title);
     std::string error;
     auto session = WindowSession::open(options, error);
     if (!session) {

@@ -2,30 +2,97 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace host {
 namespace {
 
 constexpr int fit_percent = 90;
+constexpr int full_weight = 256;
 
 int ceil_div(int a, int b)
 {
     return (a + b - 1) / b;
 }
 
-}  // namespace
-
-Size window_size(int scale)
+std::int64_t floor_div(std::int64_t a, std::int64_t b)
 {
-    return Size{base_picture.width * scale, base_picture.height * scale};
+    const std::int64_t q = a / b;
+    return q * b > a ? q - 1 : q;
 }
 
-int default_scale(Size usable_desktop)
+// The largest rectangle of ratio across:down that fits output, centred.
+Rect fit(Size output, std::int64_t across, std::int64_t down)
+{
+    int width = output.width;
+    auto height = static_cast<int>(width * down / across);
+    if (height > output.height) {
+        height = output.height;
+        width = static_cast<int>(height * across / down);
+    }
+    return Rect{(output.width - width) / 2, (output.height - height) / 2, width, height};
+}
+
+// 0x00RRGGBB pixels mixed channel by channel, weight/256 of q.
+std::uint32_t blend(std::uint32_t p, std::uint32_t q, int weight)
+{
+    const auto w = static_cast<std::uint32_t>(weight);
+    const std::uint32_t v = full_weight - w;
+    const std::uint32_t red_blue = ((p & 0xFF00FF) * v + (q & 0xFF00FF) * w + 0x800080) >> 8;
+    const std::uint32_t green = ((p & 0x00FF00) * v + (q & 0x00FF00) * w + 0x008000) >> 8;
+    return (red_blue & 0xFF00FF) | (green & 0x00FF00);
+}
+
+// Two rows mixed byte by byte (each channel alike), weight/256 of lower; in blocks of 16 bytes
+// that the compiler turns into vector instructions.
+std::uint8_t mix(std::uint8_t a, std::uint8_t b, std::uint16_t v, std::uint16_t w)
+{
+    return static_cast<std::uint8_t>(static_cast<std::uint16_t>(a * v + b * w + 0x80) >> 8);
+}
+
+void blend_rows(const std::uint8_t* __restrict upper, const std::uint8_t* __restrict lower,
+                std::uint8_t* __restrict out, std::size_t bytes, int weight)
+{
+    const auto w = static_cast<std::uint16_t>(weight);
+    const auto v = static_cast<std::uint16_t>(full_weight - weight);
+    constexpr std::size_t block = 16;
+    std::size_t i = 0;
+    for (; i + block <= bytes; i += block) {
+        for (std::size_t j = 0; j < block; ++j) out[i + j] = mix(upper[i + j], lower[i + j], v, w);
+    }
+    for (; i < bytes; ++i) out[i] = mix(upper[i], lower[i], v, w);
+}
+
+AxisStep sharp_step(int i, int source, int target)
+{
+    // Sampled at its centre, output position i falls between two texels of the enlargement.
+    const int factor = std::max(1, ceil_div(target, source));
+    const std::int64_t enlarged = static_cast<std::int64_t>(factor) * source;
+    const std::int64_t numerator = (2 * static_cast<std::int64_t>(i) + 1) * enlarged - target;
+    const std::int64_t denominator = 2 * static_cast<std::int64_t>(target);
+    const std::int64_t texel = floor_div(numerator, denominator);
+    const std::int64_t rest = numerator - texel * denominator;
+    const auto first = static_cast<int>(std::clamp<std::int64_t>(texel, 0, enlarged - 1) / factor);
+    const auto second =
+        static_cast<int>(std::clamp<std::int64_t>(texel + 1, 0, enlarged - 1) / factor);
+    const auto weight = static_cast<int>((rest * full_weight + denominator / 2) / denominator);
+    if (first == second || weight == 0) return {first, first, 0};
+    if (weight >= full_weight) return {second, second, 0};
+    return {first, second, weight};
+}
+
+}  // namespace
+
+Size window_size(int scale, Aspect aspect)
+{
+    const int height = aspect == Aspect::square ? 400 : 480;
+    return Size{640 * scale, height * scale};
+}
+
+int default_scale(Size usable_desktop, Aspect aspect)
 {
     int scale = 1;
     while (true) {
-        const Size next = window_size(scale + 1);
+        const Size next = window_size(scale + 1, aspect);
         if (next.width * 100 > usable_desktop.width * fit_percent ||
             next.height * 100 > usable_desktop.height * fit_percent) {
             return scale;
@@ -34,16 +101,19 @@ int default_scale(Size usable_desktop)
     }
 }
 
-Rect letterbox(Size output)
+Rect picture_area(Size output, Size frame, Scaling scaling, Aspect aspect)
 {
-    if (output.width <= 0 || output.height <= 0) return Rect{};
-    int width = output.width;
-    int height = width * 3 / 4;
-    if (height > output.height) {
-        height = output.height;
-        width = height * 4 / 3;
-    }
-    return Rect{(output.width - width) / 2, (output.height - height) / 2, width, height};
+    if (output.width <= 0 || output.height <= 0 || frame.width <= 0 || frame.height <= 0)
+        return Rect{};
+    const Rect area =
+        aspect == Aspect::square ? fit(output, frame.width, frame.height) : fit(output, 4, 3);
+    if (scaling != Scaling::integer) return area;
+    const int across = std::max(1, area.width / frame.width);
+    const int down = std::max(1, area.height / frame.height);
+    const Size size{std::min(across * frame.width, output.width),
+                    std::min(down * frame.height, output.height)};
+    return Rect{(output.width - size.width) / 2, (output.height - size.height) / 2, size.width,
+                size.height};
 }
 
 Size prescale_factors(Size frame, Size picture, int max_texture)
@@ -56,50 +126,93 @@ Size prescale_factors(Size frame, Size picture, int max_texture)
     return Size{x, y};
 }
 
-void scale_nearest(const std::uint32_t* src, Size src_size, std::uint32_t* dst, int dst_pitch,
-                   Size dst_size)
+std::vector<AxisStep> map_axis(int source, int target, Scaling scaling)
 {
-    scale_nearest(src, src_size, dst, dst_pitch, dst_size,
-                  Rect{0, 0, dst_size.width, dst_size.height});
+    std::vector<AxisStep> steps(static_cast<std::size_t>(std::max(0, target)));
+    if (source <= 0) return steps;
+    for (int i = 0; i < target; ++i) {
+        if (scaling == Scaling::sharp) {
+            steps[static_cast<std::size_t>(i)] = sharp_step(i, source, target);
+        } else {
+            const auto from = static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * source /
+                                               (2 * static_cast<std::int64_t>(target)));
+            steps[static_cast<std::size_t>(i)] = {from, from, 0};
+        }
+    }
+    return steps;
 }
 
-void scale_nearest(const std::uint32_t* src, Size src_size, std::uint32_t* dst, int dst_pitch,
-                   Size dst_size, Rect region)
+SoftwareScaler::SoftwareScaler(Size frame, Size picture, Scaling scaling)
+    : frame_(frame),
+      picture_(picture),
+      scaling_(scaling),
+      columns_(map_axis(frame.width, picture.width, scaling)),
+      rows_(map_axis(frame.height, picture.height, scaling))
 {
-    const int x_end = std::min(region.x + region.width, dst_size.width);
-    const int y_end = std::min(region.y + region.height, dst_size.height);
-    const int x_begin = std::max(region.x, 0);
-    if (x_begin >= x_end) return;
-    const auto width = static_cast<std::size_t>(x_end - x_begin);
-    std::vector<int> column(width);
-    for (int x = x_begin; x < x_end; ++x) {
-        column[static_cast<std::size_t>(x - x_begin)] =
-            static_cast<int>(static_cast<std::int64_t>(x) * src_size.width / dst_size.width);
-    }
-    // The common case (a 640-dot frame in a window of twice 640): a tight loop.
-    const bool doubled = dst_size.width == 2 * src_size.width && x_begin % 2 == 0 && width % 2 == 0;
-    int made_from = -1;
-    const std::uint32_t* made = nullptr;
-    for (int y = std::max(region.y, 0); y < y_end; ++y) {
-        const int from =
-            static_cast<int>(static_cast<std::int64_t>(y) * src_size.height / dst_size.height);
-        std::uint32_t* row = dst + static_cast<std::ptrdiff_t>(y) * dst_pitch + x_begin;
-        if (from == made_from) {
-            std::memcpy(row, made, width * sizeof *row);
-            continue;
+    plain_columns_ = std::all_of(columns_.begin(), columns_.end(),
+                                 [](const AxisStep& step) { return step.weight == 0; });
+    for (std::vector<std::uint32_t>& row : spare_)
+        row.resize(static_cast<std::size_t>(std::max(0, picture.width)));
+}
+
+const std::uint32_t* SoftwareScaler::scaled_row(const std::uint32_t* frame, int row,
+                                                std::uint32_t* into)
+{
+    // Rows come in order and a blend takes two neighbours: one slot for odd, one for even.
+    const int slot = row & 1;
+    if (made_row_[slot] == row) return made_at_[slot];
+    made_row_[slot] = row;
+    made_at_[slot] = into;
+    std::uint32_t* out = into;
+    const std::uint32_t* source = frame + static_cast<std::ptrdiff_t>(row) * frame_.width;
+    const auto width = static_cast<std::size_t>(picture_.width);
+    if (plain_columns_ && picture_.width == frame_.width) {
+        std::memcpy(out, source, width * sizeof *out);
+    } else if (plain_columns_ && picture_.width == 2 * frame_.width) {
+        for (std::size_t x = 0; x < width / 2; ++x) out[2 * x] = out[2 * x + 1] = source[x];
+    } else if (plain_columns_) {
+        for (std::size_t x = 0; x < width; ++x) out[x] = source[columns_[x].first];
+    } else {
+        for (std::size_t x = 0; x < width; ++x) {
+            const AxisStep& step = columns_[x];
+            out[x] = step.weight == 0 ? source[step.first]
+                                      : blend(source[step.first], source[step.second], step.weight);
         }
-        const std::uint32_t* source = src + static_cast<std::ptrdiff_t>(from) * src_size.width;
-        if (dst_size.width == src_size.width) {
-            std::memcpy(row, source + x_begin, width * sizeof *row);
-        } else if (doubled) {
-            const std::uint32_t* pair = source + x_begin / 2;
-            for (std::size_t x = 0; x < width / 2; ++x) row[2 * x] = row[2 * x + 1] = pair[x];
+    }
+    return out;
+}
+
+std::vector<Rect> SoftwareScaler::draw(const std::uint32_t* frame, const std::uint8_t* changed,
+                                       std::uint32_t* dst, int dst_pitch)
+{
+    made_row_[0] = made_row_[1] = -1;  // the frame is new, and so may be dst
+    std::vector<Rect> bands;
+    const auto width = static_cast<std::size_t>(picture_.width);
+    for (int y = 0; y < picture_.height; ++y) {
+        const AxisStep& step = rows_[static_cast<std::size_t>(y)];
+        const bool due = changed == nullptr || changed[step.first] != 0 ||
+                         (step.weight != 0 && changed[step.second] != 0);
+        if (!due) continue;
+        std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dst_pitch;
+        if (step.weight == 0) {
+            // Made straight into the picture the first time, copied from there after.
+            const std::uint32_t* made = scaled_row(frame, step.first, out);
+            if (made != out) std::memcpy(out, made, width * sizeof *out);
         } else {
-            for (std::size_t x = 0; x < width; ++x) row[x] = source[column[x]];
+            const auto spare = [&](int row) { return spare_[row & 1].data(); };
+            const std::uint32_t* upper = scaled_row(frame, step.first, spare(step.first));
+            const std::uint32_t* lower = scaled_row(frame, step.second, spare(step.second));
+            blend_rows(reinterpret_cast<const std::uint8_t*>(upper),
+                       reinterpret_cast<const std::uint8_t*>(lower),
+                       reinterpret_cast<std::uint8_t*>(out), width * sizeof *out, step.weight);
         }
-        made_from = from;
-        made = row;
+        if (!bands.empty() && bands.back().y + bands.back().height == y) {
+            ++bands.back().height;
+        } else {
+            bands.push_back(Rect{0, y, picture_.width, 1});
+        }
     }
+    return bands;
 }
 
 }  // namespace host

@@ -9,11 +9,22 @@
 
 namespace host {
 
-// The first of program-001.png, program-002.png, ... that does not exist in folder.
-std::filesystem::path next_screenshot_path(const std::filesystem::path& folder,
-                                           std::string_view program);
+struct ScreenshotName {
+    std::filesystem::path path;  // empty when none was found
+    std::string error;           // why not
+};
 
-// Saves frame under the next free name in the current folder; empty on success, else why not.
-std::string save_screenshot(const sim::Frame& frame, std::string_view program);
+// The first of program-001.png, program-002.png, ... that does not exist in folder. Gives up
+// at the first name the folder cannot answer for (it cannot be searched, say), and after
+// 999999 names.
+ScreenshotName next_screenshot_path(const std::filesystem::path& folder, std::string_view program);
+
+struct SavedScreenshot {
+    std::filesystem::path path;  // the file written
+    std::string error;           // empty on success, else why not
+};
+
+// Saves frame under the next free name in the current folder.
+SavedScreenshot save_screenshot(const sim::Frame& frame, std::string_view program);
 
 }  // namespace host

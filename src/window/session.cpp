@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "window/host_libraries.h"
 #include "window/screenshot.h"
 
 namespace host {
@@ -47,19 +48,46 @@ std::unique_ptr<WindowSession> WindowSession::open(const WindowOptions& options,
 {
     auto display = WindowDisplay::open(options, error);
     if (!display) return nullptr;
+    watch_x11_window(display->window());
     SDL_StartTextInput();
+    auto audio = AudioOutput::open(options.volume);
+    if (!audio)
+        std::fprintf(stderr, "%s: no sound device: the run goes on silent\n",
+                     options.title.c_str());
     return std::unique_ptr<WindowSession>(
-        new WindowSession(std::move(display), AudioOutput::open()));
+        new WindowSession(std::move(display), std::move(audio), options.title));
 }
 
 WindowSession::WindowSession(std::unique_ptr<WindowDisplay> display,
-                             std::unique_ptr<AudioOutput> audio)
+                             std::unique_ptr<AudioOutput> audio, const std::string& program)
     : display_(std::move(display)),
       audio_(std::move(audio)),
       schedule_(display_->refresh_period()),
       log_(TimingLog::from_environment()),
-      program_(display_ ? SDL_GetWindowTitle(display_->window()) : "screenshot")
+      program_(program),
+      title_(program),
+      title_on_show_(program)
 {
+}
+
+bool WindowSession::window_lost()
+{
+    if (!x11_window_lost()) return false;
+    if (!lost_said_) {
+        std::fprintf(stderr,
+                     "%s: the window was destroyed by another program: the run ends as closed\n",
+                     program_.c_str());
+    }
+    lost_said_ = true;
+    return true;
+}
+
+void WindowSession::update_title()
+{
+    std::string title = title_.text(wall_now());
+    if (title == title_on_show_) return;
+    SDL_SetWindowTitle(display_->window(), title.c_str());
+    title_on_show_ = std::move(title);
 }
 
 WindowSession::~WindowSession()
@@ -92,6 +120,8 @@ HostInput WindowSession::take_input()
     HostInput input;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handle(event, input);
+    if (window_lost()) input.closed = true;
+    update_title();
     keys_.end_of_batch();
     input.keys = keys_.take_keys();
     return input;
@@ -109,10 +139,11 @@ void WindowSession::present(sim::picoseconds now, const sim::Frame* frame)
 {
     nanoseconds shown = -1;
     const nanoseconds work = std::clamp(work_, least_work, frame_period() / 2);
+    if (frame != nullptr) display_->note(*frame);
     if (frame != nullptr && frame->width > 0 && display_->visible() &&
         schedule_.should_present(wall_now(), pacer_.due(now) + frame_period(), work)) {
         const nanoseconds started = wall_now();
-        if (display_->show(*frame)) {
+        if (display_->present()) {
             shown = started;
             schedule_.presented(wall_now());
         }
@@ -169,8 +200,16 @@ void WindowSession::take_screenshot()
 {
     const sim::Frame& frame = display_->frame_on_show();
     if (frame.width <= 0) return;
-    const std::string error = save_screenshot(frame, program_);
-    if (!error.empty()) std::fprintf(stderr, "%s: %s\n", program_.c_str(), error.c_str());
+    const SavedScreenshot saved = save_screenshot(frame, program_);
+    if (!saved.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program_.c_str(), saved.error.c_str());
+        title_.show_note("no screenshot", wall_now());
+    } else {
+        const std::string name = saved.path.lexically_normal().string();
+        std::fprintf(stderr, "%s: saved the screenshot %s\n", program_.c_str(), name.c_str());
+        title_.show_note("saved " + name, wall_now());
+    }
+    update_title();
 }
 
 void WindowSession::linger()
@@ -178,11 +217,15 @@ void WindowSession::linger()
     // Keys typed before the end belong to the run, not to the final screen.
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     display_->redraw();
+    title_.set_paused(false);
+    title_.set_finished(true);
+    update_title();
     HostInput input;
-    while (!input.closed) {
+    while (!input.closed && !window_lost()) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, linger_poll_ms) == 0) continue;
-        if (handle(event, input)) return;
+        const bool got = SDL_WaitEventTimeout(&event, linger_poll_ms) != 0;
+        update_title();
+        if (got && handle(event, input)) return;
     }
 }
 

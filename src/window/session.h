@@ -14,6 +14,7 @@
 #include "window/key_mapping.h"
 #include "window/pacing.h"
 #include "window/timing_log.h"
+#include "window/title.h"
 
 namespace host {
 
@@ -41,17 +42,23 @@ public:
 
     // Null when the host has no audio device.
     AudioOutput* audio() { return audio_.get(); }
+    // Whether the BIOS holds the program (Pause): the title says so.
+    void set_paused(bool paused) { title_.set_paused(paused); }
     // After the run: the last frame stays on show until a key press or a close.
     void linger();
     // Shows frame at once (the final screen).
     void show(const sim::Frame& frame) { display_->show(frame); }
 
 private:
-    WindowSession(std::unique_ptr<WindowDisplay> display, std::unique_ptr<AudioOutput> audio);
+    WindowSession(std::unique_ptr<WindowDisplay> display, std::unique_ptr<AudioOutput> audio,
+                  const std::string& program);
     // Handles one event; returns true for a key press that ends the final screen.
     bool handle(const SDL_Event& event, HostInput& input);
     bool handle_window_key(const SDL_KeyboardEvent& key);
     void take_screenshot();
+    void update_title();
+    // Another program destroyed the window (said once).
+    bool window_lost();
     nanoseconds frame_period() const;
 
     std::unique_ptr<WindowDisplay> display_;
@@ -60,7 +67,10 @@ private:
     PresentSchedule schedule_;
     KeyTranslator keys_;
     TimingLog log_;
-    std::string program_ = "screenshot";
+    std::string program_;
+    WindowTitle title_;
+    std::string title_on_show_;
+    bool lost_said_ = false;
     sim::picoseconds last_sim_ = -1;
     sim::picoseconds sim_period_ = 0;
     nanoseconds released_ = 0;     // when the last frame was let go on

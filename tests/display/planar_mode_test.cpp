@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/retrace.h"
+#include "pc/pc.h"
 #include "sim/machine.h"
 #include "sim/vga.h"
 

@@ -54,4 +54,9 @@ head -2 "$work/run/zuzad!.app" | tr -d '\r' | tail -1 | grep -qx Doza ||
 "$root/usr/bin/idledrift" --headless --keys '{wait 1}x' --capture 0.5="$work/snow.png" ||
     fail "idledrift from the package ended with $?"
 [ -s "$work/snow.png" ] || fail "idledrift's capture is missing"
+# The window is a module of its own, found from where the programs are installed: without a
+# display it is loaded and says so.
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/idledrift" > /dev/null 2> "$work/window.txt" || true
+grep -q "no display to open a window on" "$work/window.txt" ||
+    { cat "$work/window.txt"; fail "idledrift from the package cannot load its window module"; }
 echo "the package installs and runs"

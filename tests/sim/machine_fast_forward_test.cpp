@@ -94,6 +94,86 @@ TEST(FastForward, GivesExactlyTheReadsAndTimesOfStepping)
     }
 }
 
+// A poll of 3DAh for each of a table of bit patterns, over a few frames with ticks and keys: the
+// time and value each wait ends with, and the ticks' times.
+struct WaitTrace {
+    std::vector<Reading> ends;
+    std::vector<sim::picoseconds> ticks;
+};
+
+WaitTrace wait_for_patterns(bool use_primitive)
+{
+    struct Pattern {
+        std::uint8_t mask;
+        std::uint8_t value;
+    };
+    // Retrace edges, display-enable edges, and two bits at once (display off outside retrace,
+    // which the status reaches only after changes that do not match).
+    constexpr Pattern patterns[] = {{0x08, 0x00}, {0x08, 0x08}, {0x01, 0x00}, {0x01, 0x01},
+                                    {0x09, 0x01}, {0x01, 0x00}, {0x09, 0x09}, {0x00, 0x00}};
+    WaitTrace result;
+    Trace ticks;
+    trace = &ticks;
+    sim::Machine m;
+    m.set_fast_forward(use_primitive);
+    m.keyboard().set_script({{0x1E61, sim::KeyAction::entry, sim::from_seconds(0.0301)},
+                             {0x1F73, sim::KeyAction::entry, sim::from_seconds(0.0402)}});
+    dos_set_vector(0x1C, handler_vector(busy_tick));
+    for (int round = 0; round < 40; ++round) {
+        for (const Pattern& p : patterns) {
+            std::uint8_t read;
+            if (use_primitive) {
+                read = port_wait8(0x3DA, p.mask, p.value);
+            } else {
+                do {
+                    read = port_in8(0x3DA);
+                } while ((read & p.mask) != p.value);
+            }
+            result.ends.push_back({m.now(), read});
+        }
+        if (key_waiting()) key_read();
+    }
+    result.ticks = ticks.ticks;
+    trace = nullptr;
+    return result;
+}
+
+TEST(FastForward, AWaitForStatusBitsEndsAsStepping)
+{
+    const WaitTrace stepped = wait_for_patterns(false);
+    const WaitTrace waited = wait_for_patterns(true);
+    EXPECT_EQ(waited.ends, stepped.ends);
+    EXPECT_EQ(waited.ticks, stepped.ticks);
+    EXPECT_GE(stepped.ticks.size(), 3u) << "the waits crossed ticks";
+}
+
+// A test that reads the port log sees the reads of the loop the wait stands for.
+TEST(FastForward, AWaitForStatusBitsLogsTheReadsOfItsLoop)
+{
+    const auto logged = [](bool use_primitive) {
+        sim::Machine m;
+        std::vector<sim::PortAccess> log;
+        m.set_port_log(&log);
+        for (int frame = 0; frame < 3; ++frame) {
+            for (std::uint8_t value : {0x00, 0x08, 0x00, 0x01}) {
+                const std::uint8_t mask = value == 0x01 ? 0x01 : 0x08;
+                if (use_primitive) {
+                    port_wait8(0x3DA, mask, value);
+                } else {
+                    while ((port_in8(0x3DA) & mask) != value) {
+                    }
+                }
+            }
+        }
+        std::vector<Reading> reads;
+        for (const sim::PortAccess& access : log) reads.push_back({access.time, access.value});
+        return reads;
+    };
+    const std::vector<Reading> looped = logged(false);
+    EXPECT_EQ(logged(true), looped);
+    EXPECT_GT(looped.size(), 12u);
+}
+
 TEST(FastForward, NeedsTheSameReadRepeatedWithNothingBetween)
 {
     sim::Machine m;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "pc/pc.h"
+#include "pc/vga_registers.h"
 #include "sim/machine.h"
 #include "sim/memory.h"
 #include "sim/timer.h"
@@ -102,6 +104,36 @@ TEST(Frames, RenderedOnlyWhenAsked)
     EXPECT_EQ(renderer.height, 400);
 }
 
+// The dot clock halved and then whole again, with map mask writes between: each frame comes at
+// the first retrace start of the timing in force, never at one the old timing had due.
+std::vector<sim::picoseconds> retimed_expected;
+void retime_the_beam()
+{
+    sim::Machine& m = sim::Machine::current();
+    const std::uint8_t clocking = m.vga().sequencer(sequencer_clocking_mode);
+    for (std::uint8_t mode : {static_cast<std::uint8_t>(clocking | 0x08), clocking}) {
+        m.spend(23 * sim::ps_per_ms);
+        port_out8(sequencer_index_port, sequencer_clocking_mode);
+        port_out8(sequencer_data_port, mode);
+        retimed_expected.push_back(m.vga().next_retrace_start(m.now() - 1));
+        for (int i = 0; i < 500; ++i) port_out16(sequencer_index_port, 0x0F02);
+        m.spend(45 * sim::ps_per_ms);
+    }
+}
+
+TEST(Frames, FollowTheBeamWhenItsTimingChanges)
+{
+    sim::Machine m;
+    FrameWatch watch;
+    retimed_expected.clear();
+    m.run(retime_the_beam, watch);
+    ASSERT_EQ(retimed_expected.size(), 2u);
+    for (sim::picoseconds expected : retimed_expected) {
+        EXPECT_NE(std::find(watch.times.begin(), watch.times.end(), expected), watch.times.end())
+            << "no frame at " << expected;
+    }
+}
+
 TEST(PowerOn, ShowsThePromptWithTheCursorBelowIt)
 {
     sim::Machine m({true, ".", "IDLEDRIFT"});
@@ -136,6 +168,11 @@ TEST(Bus, PortsCostTheirTimeAndNobodyAnswersWithoutACard)
     EXPECT_EQ(with_card.vga().sequencer(2), 0x0F);
     EXPECT_NE(port_in8(0x388), 0xFF);
     with_card.set_port_log(nullptr);
+    // Every address line counts: the devices' ports 400h higher reach nobody.
+    port_out16(0x7C4, 0x0102);
+    EXPECT_EQ(with_card.vga().sequencer(2), 0x0F);
+    EXPECT_EQ(port_in8(0x7DA), 0xFF);
+    EXPECT_EQ(port_in8(0x788), 0xFF);
 
     sim::Machine without({false});
     EXPECT_EQ(without.adlib(), nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sim/rom_font.h"
 #include "vga_rig.h"
 
@@ -195,6 +197,38 @@ TEST_F(VgaTextScanout, CursorBlinksOnItsScanLines)
     EXPECT_EQ(pixel(on, x, 16 + 14), grey);
     EXPECT_EQ(pixel(on, x, 16 + 15), 0u);
     EXPECT_EQ(pixel(frame_in_phase(8, 8), x, 16 + 13), 0u);
+}
+
+// A front end redraws only the rows a frame marks as changed: a row must be marked whenever its
+// pixels differ from the frame before, whatever changed them (memory, the DAC), and the marks
+// hold only across frames rendered one after the other.
+TEST_F(VgaScanout, EachFrameMarksTheRowsThatDifferFromTheFrameBefore)
+{
+    const auto changed = [](const Frame& f) {
+        std::vector<int> rows;
+        for (int y = 0; y < f.height; ++y) {
+            if (f.changed_rows[static_cast<std::size_t>(y)] != 0) rows.push_back(y);
+        }
+        return rows;
+    };
+    rig.vga.write_memory(320 * 5, 15);
+    const Frame& first = rig.rendered_frame();
+    EXPECT_EQ(first.compared_with, 0u);  // nothing before it: every row is new
+    EXPECT_EQ(changed(first).size(), 400u);
+    const std::uint64_t number = first.number;
+
+    rig.to_retrace();  // rendering stays on: the next frame follows straight on
+    EXPECT_EQ(rig.vga.frame().number, number + 1);
+    EXPECT_EQ(rig.vga.frame().compared_with, number);
+    EXPECT_TRUE(changed(rig.vga.frame()).empty());
+
+    rig.vga.write_memory(320 * 100 + 7, 15);  // mode 13h line 100 is scan lines 200 and 201
+    rig.to_retrace();
+    EXPECT_EQ(changed(rig.vga.frame()), (std::vector<int>{200, 201}));
+
+    rig.set_dac(15, 0, 63, 0);  // colour 15 is on lines 100 and 5
+    rig.to_retrace();
+    EXPECT_EQ(changed(rig.vga.frame()), (std::vector<int>{10, 11, 200, 201}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/pc.h"
 #include "sim/front_end.h"
 #include "sim/keyboard.h"
 #include "sim/machine.h"

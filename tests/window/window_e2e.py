@@ -48,11 +48,12 @@ class Xvfb:
 class Run:
     """One program in a window, in a folder of its own."""
 
-    def __init__(self, args, xvfb, program, folder, options=()):
+    def __init__(self, args, xvfb, program, folder, options=(), env=None):
         self.args, self.xvfb, self.folder = args, xvfb, folder
         # The system's graphics and sound libraries keep memory to the end: no leak reports.
         self.env = dict(os.environ, DISPLAY=xvfb.display, SDL_VIDEODRIVER="x11",
                         SDL_AUDIODRIVER="dummy", ASAN_OPTIONS="detect_leaks=0")
+        self.env.update(env or {})
         self.env.pop(TIMING_LOG, None)  # no timing log: that is the benchmark's
         self.process = subprocess.Popen([os.path.join(args.bin, program), *options], cwd=folder,
                                         env=self.env, stdout=subprocess.PIPE,
@@ -76,8 +77,11 @@ class Run:
         for character in text:
             self.xdotool("type", "--delay", "40" if ord(character) < 128 else "1000", character)
 
-    def close(self):
-        subprocess.run([self.args.close, self.window], env=self.env, check=True, timeout=10)
+    def close(self, how=()):
+        subprocess.run([self.args.close, *how, self.window], env=self.env, check=True, timeout=10)
+
+    def title(self):
+        return self.xdotool("getwindowname", self.window).strip()
 
     def alive(self):
         return self.process.poll() is None
@@ -240,17 +244,47 @@ def case_joinform_closed(args, xvfb, folder):
     check(not os.path.exists(os.path.join(folder, "zuzad!.app")), "a closed run wrote zuzad!.app")
 
 
+def case_joinform_ended_from_outside(args, xvfb, folder):
+    """A window destroyed by another X client, or whose connection is killed, ends the run as
+    a close does: exit 255, no application file, one line of our own and none of Xlib's."""
+    for how, said in (("--destroy", "the window was destroyed by another program"),
+                      ("--kill", "the connection to the display was lost")):
+        run = Run(args, xvfb, "joinform", folder)
+        try:
+            time.sleep(2)
+            run.type("abc")
+            run.close([how])
+            code = run.wait(10)
+            _, stderr = run.process.communicate()
+        finally:
+            run.finish()
+        lines = stderr.decode(errors="replace").splitlines()
+        check(code == 255, "%s: exit code %s, not 255 (said %r)" % (how, code, lines))
+        check(not os.path.exists(os.path.join(folder, "zuzad!.app")), "%s: zuzad!.app was written" % how)
+        check(lines == ["joinform: %s: the run ends as closed" % said], "%s: said %r" % (how, lines))
+
+
 def case_idledrift_key(args, xvfb, folder):
     run = Run(args, xvfb, "idledrift", folder)
     try:
         time.sleep(2)
         check(run.alive(), "idledrift ended by itself")
+        check(run.title() == "idledrift", "the title is %r while it runs" % run.title())
+        run.keys("Pause")
+        wait_for(lambda: run.title() == "idledrift - paused", 5, "\"paused\" in the title")
+        run.keys("a")  # ends the hold, and only that
+        wait_for(lambda: run.title() == "idledrift", 5, "the title without \"paused\"")
+        check(run.alive(), "the key after Pause ended the run")
         run.keys("x")
         time.sleep(1.5)
         check(run.alive(), "the final screen did not stay on show")
+        finished = "idledrift - finished - press a key"
+        check(run.title() == finished, "the title is %r on the final screen" % run.title())
         run.keys("ctrl+F12")
         shot = os.path.join(folder, "idledrift-001.png")
         wait_for(lambda: os.path.exists(shot), 10, "the screenshot idledrift-001.png")
+        wait_for(lambda: run.title() == finished + " - saved idledrift-001.png", 5,
+                 "the screenshot's name in the title")
         width, height, rows = read_png(shot)
         check((width, height) == (720, 400), "the final screen is %dx%d, not text mode" % (width, height))
         run.keys("Return")
@@ -258,6 +292,8 @@ def case_idledrift_key(args, xvfb, folder):
     finally:
         run.finish()
     check(code == 0, "exit code %s, not 0" % code)
+    _, stderr = run.process.communicate()
+    check(stderr == b"idledrift: saved the screenshot idledrift-001.png\n", "said %r" % stderr)
 
 
 def case_idledrift_saved_frames(args, xvfb, folder):
@@ -298,14 +334,37 @@ def case_idledrift_saved_frames(args, xvfb, folder):
 
 
 def case_no_display(args, xvfb, folder):
-    env = dict(os.environ, SDL_VIDEODRIVER="x11", ASAN_OPTIONS="detect_leaks=0")
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
+    """Without a display (nor a Wayland runtime folder) our message comes first and alone."""
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"):
+        env.pop(name, None)
     result = subprocess.run([os.path.join(args.bin, "joinform")], cwd=folder, env=env,
                             capture_output=True, text=True, timeout=30)
     check(result.returncode == 2, "exit code %s without a display, not 2" % result.returncode)
+    check(result.stderr.startswith("joinform: no display to open a window on"),
+          "not our message first: %r" % result.stderr)
     check("--headless" in result.stderr, "no hint at --headless: %r" % result.stderr)
     check(not os.path.exists(os.path.join(folder, "zuzad!.app")), "zuzad!.app was written")
+
+
+def case_no_sound_device(args, xvfb, folder):
+    """No sound device: one line of ours, none of the sound library's, and the run goes on."""
+    config = os.path.join(folder, "no-cards.conf")
+    open(config, "w").close()  # a sound library configuration that knows no device
+    run = Run(args, xvfb, "idledrift", folder, env={"SDL_AUDIODRIVER": "alsa",
+                                                    "ALSA_CONFIG_PATH": config})
+    try:
+        time.sleep(1)
+        check(run.alive(), "the run did not go on")
+        run.keys("x")
+        time.sleep(1)
+        run.keys("Return")
+        code = run.wait(10)
+        _, stderr = run.process.communicate()
+    finally:
+        run.finish()
+    check(code == 0, "exit code %s, not 0" % code)
+    check(stderr == b"idledrift: no sound device: the run goes on silent\n", "said %r" % stderr)
 
 
 CASES = {name[5:]: f for name, f in globals().items() if name.startswith("case_")}
