@@ -150,7 +150,8 @@ void Vga::skip_ahead(picoseconds now)
     const std::int64_t total = timing_.total_lines;
     const std::int64_t k = line_index_at(now) - 2 * total;
     if (k <= line_number_) return;
-    frame_count_ += static_cast<std::uint64_t>((k - line_number_) / total);
+    // The frames begun on the way: the line 0s after line_ up to line_ + (k - line_number_).
+    frame_count_ += static_cast<std::uint64_t>((line_ + k - line_number_) / total);
     latch_start_address();
     scanning_frame_ = false;
     line_number_ = k;

@@ -114,6 +114,21 @@ TEST_F(VgaBeam, LongWaitLandsWhereSteppingWould)
     const picoseconds rise = rig.clock.now;
     while (rig.in(0x3DA) & 0x08) rig.clock.now += ps_per_us;
     EXPECT_NEAR(static_cast<double>(rig.clock.now - rise), 2 * line_13h, ps_per_us);
+
+    // It counts the frames it passes as stepping does (the text cursor blinks by them), from
+    // any line of the frame.
+    for (int line = 0; line < total_lines; line += 37) {
+        VgaRig long_wait, stepped;
+        for (VgaRig* r : {&long_wait, &stepped}) {
+            r->vga.load_registers(mode13h_registers);
+            r->go(std::llround(line * line_13h));
+        }
+        const picoseconds end = t + std::llround(line * line_13h);
+        long_wait.go(end);
+        while (stepped.clock.now + ps_per_ms < end) stepped.go(stepped.clock.now + ps_per_ms);
+        stepped.go(end);
+        EXPECT_EQ(long_wait.vga.frame_count(), stepped.vga.frame_count()) << "from line " << line;
+    }
 }
 
 TEST_F(VgaBeam, NextStatusChangeFindsEveryEdgeAndNothingBetween)
