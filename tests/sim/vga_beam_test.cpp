@@ -171,6 +171,17 @@ TEST_F(VgaBeam, DotClockChangeKeepsTheBeamRunning)
     const picoseconds next = rig.vga.next_retrace_start(rig.clock.now);
     const double lines_left = static_cast<double>(next - at(0, 100)) / (800e12 / 28.322e6);
     EXPECT_NEAR(lines_left, retrace_line - 100, 0.01);
+
+    // Below the picture, the next change (the retrace) is foreseen in the new timing too, as
+    // a polling loop's fast-forward needs.
+    rig.go(rig.vga.next_retrace_start(rig.clock.now) - 5 * ps_per_us);
+    rig.go(rig.clock.now + std::llround(440 * 800e12 / 28.322e6));  // line 405 of the next frame
+    rig.out(0x3C2, 0x63);                                           // 25.175 MHz again
+    const picoseconds foreseen = rig.vga.next_status_change(rig.clock.now);
+    const std::uint8_t before = rig.in(0x3DA) & 0x09;
+    while ((rig.in(0x3DA) & 0x09) == before) rig.clock.now += ps_per_us;
+    EXPECT_GE(rig.clock.now, foreseen);
+    EXPECT_LT(rig.clock.now - ps_per_us, foreseen);
 }
 
 TEST_F(VgaBeam, StartAddressLatchedAtRetraceStart)
