@@ -27,6 +27,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_bench import start_xvfb  # noqa: E402  one way to start a private X server
+
 SAMPLE_RATE = 49716
 
 FIELD_LIMITS = [31, 22, 31, 21, 26, 37, 28] + [35] * 8
@@ -110,16 +113,6 @@ def measure_headless(bin_dirs, rounds, folder):
             key = (column, kind, name)
             best[key] = min(best.get(key, taken), taken)
     return best, seconds
-
-
-def start_xvfb():
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=[write],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as pipe:
-        return xvfb, ":" + pipe.readline().strip()
 
 
 def cpu_share(command, env, folder, seconds):
