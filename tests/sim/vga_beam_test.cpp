@@ -83,6 +83,7 @@ TEST_F(VgaBeam, VerticalTimingsTakeTheirOwnOverflowBits)
         {0x3A, 0x2BF + 2, 0x190, 0x09C},  // total bit 9 without bit 8, retrace bit 8 clear
         {0xBF, 0x3BF + 2, 0x190, 0x39C},  // retrace start bit 9 set
         {0x7F, 0x3BF + 2, 0x390, 0x19C},  // display end bit 9 set
+        {0x9F, 0x1BF + 2, 0x190, 0x1C0},  // retrace start past the frame: its last line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.overflow));
@@ -91,6 +92,7 @@ TEST_F(VgaBeam, VerticalTimingsTakeTheirOwnOverflowBits)
         const picoseconds first = rig.vga.next_retrace_start(rig.clock.now);
         const picoseconds period = rig.vga.next_retrace_start(first) - first;
         EXPECT_NEAR(static_cast<double>(period), c.total * line_13h, 2.0);
+        EXPECT_EQ(status_at(first + margin) & 0x08, 0x08) << "the retrace shows";
         // The next frame's line 0 comes total - retrace lines after the retrace began.
         const double line0 = static_cast<double>(first) + (c.total - c.retrace) * line_13h;
         auto status_on_line = [&](int line) {
@@ -116,18 +118,28 @@ TEST_F(VgaBeam, LongWaitLandsWhereSteppingWould)
     EXPECT_NEAR(static_cast<double>(rig.clock.now - rise), 2 * line_13h, ps_per_us);
 
     // It counts the frames it passes as stepping does (the text cursor blinks by them), from
-    // any line of the frame.
+    // any line of the frame; the last frame finished shows what the memory holds, and the
+    // beam goes on from where stepping has it.
     for (int line = 0; line < total_lines; line += 37) {
+        SCOPED_TRACE(line);
         VgaRig long_wait, stepped;
         for (VgaRig* r : {&long_wait, &stepped}) {
-            r->vga.load_registers(mode13h_registers);
+            r->bios.set_mode(0x13);
+            r->vga.write_memory(320 * 100, 15);
             r->go(std::llround(line * line_13h));
         }
         const picoseconds end = t + std::llround(line * line_13h);
+        long_wait.vga.set_rendering(true);
         long_wait.go(end);
-        while (stepped.clock.now + ps_per_ms < end) stepped.go(stepped.clock.now + ps_per_ms);
+        while (stepped.clock.now + ps_per_ms < end) {
+            // Only the last frames matter to the picture.
+            if (end - stepped.clock.now < 5 * ps_per_second / 70) stepped.vga.set_rendering(true);
+            stepped.go(stepped.clock.now + ps_per_ms);
+        }
         stepped.go(end);
-        EXPECT_EQ(long_wait.vga.frame_count(), stepped.vga.frame_count()) << "from line " << line;
+        EXPECT_EQ(long_wait.vga.frame_count(), stepped.vga.frame_count());
+        EXPECT_EQ(long_wait.vga.frame().pixels, stepped.vga.frame().pixels);
+        EXPECT_EQ(long_wait.vga.next_status_change(end), stepped.vga.next_status_change(end));
     }
 }
 
@@ -163,6 +175,28 @@ TEST_F(VgaBeam, ShorterFramePastTheBeamEndsWithItsLine)
                 static_cast<double>(line0) + retrace_line * line_13h, 2.0);
 }
 
+// A change of the vertical timing holds on the beam's own line at once, not from the next one.
+TEST_F(VgaBeam, TimingChangeHoldsOnTheBeamsOwnLine)
+{
+    struct Case {
+        std::uint8_t index;
+        std::uint8_t value;
+        std::uint8_t status;  // on line 300 just after its start
+        const char* what;
+    };
+    const Case cases[] = {
+        {0x12, 0x2B, 0x01, "display end 12Bh: the picture ends above the beam"},
+        {0x10, 0x2C, 0x08, "retrace start 12Ch: the retrace begins on the beam's line"},
+    };
+    for (const Case& c : cases) {
+        VgaRig r;
+        r.vga.load_registers(mode13h_registers);
+        r.go(at(0, 300, 10));
+        r.crtc(c.index, c.value);
+        EXPECT_EQ(r.in(0x3DA) & 0x09, c.status) << c.what;
+    }
+}
+
 TEST_F(VgaBeam, DotClockChangeKeepsTheBeamRunning)
 {
     rig.clock.now = at(0, 100, 100);
@@ -171,6 +205,24 @@ TEST_F(VgaBeam, DotClockChangeKeepsTheBeamRunning)
     const picoseconds next = rig.vga.next_retrace_start(rig.clock.now);
     const double lines_left = static_cast<double>(next - at(0, 100)) / (800e12 / 28.322e6);
     EXPECT_NEAR(lines_left, retrace_line - 100, 0.01);
+
+    // The stepped beam meets every edge of the new timing to the picosecond: a twin changed
+    // at the same moment and left there works each one out from the line arithmetic alone.
+    {
+        VgaRig stepped, twin;
+        for (VgaRig* r : {&stepped, &twin}) {
+            r->vga.load_registers(mode13h_registers);
+            r->go(at(0, 100, 100));
+            r->out(0x3C2, 0x67);
+        }
+        const picoseconds end = at(3, 0);
+        for (picoseconds t = stepped.clock.now; t < end;) {
+            const picoseconds edge = twin.vga.next_status_change(t);
+            ASSERT_EQ(stepped.vga.next_status_change(t), edge) << "after " << t;
+            stepped.go(edge);
+            t = edge;
+        }
+    }
 
     // Below the picture, the next change (the retrace) is foreseen in the new timing too, as
     // a polling loop's fast-forward needs.
@@ -201,11 +253,67 @@ TEST_F(VgaBeam, StartAddressLatchedAtRetraceStart)
     EXPECT_EQ(rig.vga.latched_start_address(), 0x1200);
 }
 
+// Every frame takes its size and the row scan of its first line afresh from the registers, as
+// they stand at its line 0, whatever the frame before it ended on.
+TEST_F(VgaBeam, EachFrameBeginsOnItsPresetRowScan)
+{
+    struct Case {
+        std::uint8_t max_scan;     // CRTC 09h
+        std::uint8_t preset;       // CRTC 08h
+        std::uint8_t display_end;  // CRTC 12h, bit 8 set in the overflow
+        int height;
+        bool lines_show_row_0[3];  // lines 0, 1 and 2
+    };
+    const Case cases[] = {
+        {0x41, 0x00, 0x8F, 400, {true, true, false}},   // mode 13h: two lines a row
+        {0x41, 0x01, 0x8F, 400, {true, false, false}},  // begun on the row's second line
+        {0x41, 0x00, 0x8E, 399, {true, true, false}},   // an odd count ends mid-row
+        {0xC0, 0x00, 0x8E, 399, {true, true, false}},   // double-scanned, ends on a first scan
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "09h " << int{c.max_scan} << " 08h " << int{c.preset}
+                                          << " 12h " << int{c.display_end});
+        VgaRig r;
+        r.bios.set_mode(0x13);
+        r.vga.write_memory(0, 15);  // row 0 white at its left, row 1 black
+        r.rendered_frame();         // a whole 640 x 400 frame first
+        r.crtc(0x09, c.max_scan);
+        r.crtc(0x08, c.preset);
+        r.crtc(0x12, c.display_end);
+        for (int frame = 0; frame < 2; ++frame) {
+            r.to_retrace();
+            const Frame& f = r.vga.frame();
+            ASSERT_EQ(f.width, 640);
+            ASSERT_EQ(f.height, c.height);
+            for (int y = 0; y < 3; ++y) {
+                EXPECT_EQ(pixel(f, 0, y) == 0xFFFFFF, c.lines_show_row_0[y])
+                    << "frame " << frame << " line " << y;
+            }
+        }
+    }
+}
+
+// The last frame scanned out whole stays the frame until another one is.
+TEST_F(VgaBeam, FrameStaysWhileNoneIsScannedOut)
+{
+    rig.bios.set_mode(0x13);
+    rig.vga.write_memory(0, 15);
+    const Frame& shown = rig.rendered_frame();
+    const std::uint64_t number = shown.number;
+    const std::vector<std::uint32_t> pixels = shown.pixels;
+    rig.vga.set_rendering(false);
+    rig.to_retrace();
+    rig.to_retrace();
+    EXPECT_EQ(rig.vga.frame().number, number);
+    EXPECT_EQ(rig.vga.frame().pixels, pixels);
+}
+
 // The line arithmetic as it was before it became one division (a first guess that never
 // passes the answer, then steps), for lines counted from an anchor at 0 on line 0.
 struct SteppedLines {
     std::int64_t line_dots;
     std::int64_t clock_hz;
+    std::int64_t display_dots;
 
     picoseconds start(std::int64_t k) const
     {
@@ -226,6 +334,24 @@ struct SteppedLines {
         if (start(retrace) <= after) retrace += total_lines;
         return start(retrace);
     }
+    // 3DAh's display-disabled and retrace bits: 400 lines shown, the retrace on lines 412-413.
+    std::uint8_t status(picoseconds t) const
+    {
+        const std::int64_t k = index_at(t);
+        const std::int64_t line = k % total_lines;
+        const bool shown = line < 400 && t < start(k) + display_dots * ps_per_second / clock_hz;
+        return (shown ? 0x00 : 0x01) | (line >= retrace_line && line < retrace_line + 2 ? 0x08 : 0);
+    }
+    // The first line start or display end after `after` at which the status differs.
+    picoseconds next_status_change(picoseconds after) const
+    {
+        for (std::int64_t k = index_at(after);; ++k) {
+            for (const picoseconds edge :
+                 {start(k), start(k) + display_dots * ps_per_second / clock_hz}) {
+                if (edge > after && status(edge) != status(edge - 1)) return edge;
+            }
+        }
+    }
 };
 
 TEST(VgaBeamLongRuns, LinesStartWhereTheyDidUpToAThousandHours)
@@ -234,12 +360,16 @@ TEST(VgaBeamLongRuns, LinesStartWhereTheyDidUpToAThousandHours)
         const RegisterSet& registers;
         SteppedLines lines;
     };
-    const Mode modes[] = {{mode13h_registers, {800, 25'175'000}},
-                          {mode03h_registers, {900, 28'322'000}}};
+    const Mode modes[] = {{mode13h_registers, {800, 25'175'000, 640}},
+                          {mode03h_registers, {900, 28'322'000, 720}}};
     const std::int64_t thousand_hours = std::int64_t{1000} * 3600 * 31'500;  // lines
     for (const Mode& mode : modes) {
-        VgaRig rig;
-        rig.vga.load_registers(mode.registers);
+        // The next status change is foreseen alike with the beam at the moment asked about,
+        // behind it, and ahead of it.
+        VgaRig rig, behind, ahead;
+        for (VgaRig* r : {&rig, &behind, &ahead}) r->vga.load_registers(mode.registers);
+        ahead.go(mode.lines.start(thousand_hours + 7));
+        EXPECT_EQ(ahead.vga.next_status_change(0), mode.lines.next_status_change(0));
         // Line starts spread over the run, and the picoseconds either side of each.
         for (std::int64_t k = 1; k < thousand_hours; k = k * 5 / 4 + 7919) {
             for (const picoseconds offset : {-1, 0, 1}) {
@@ -253,6 +383,10 @@ TEST(VgaBeamLongRuns, LinesStartWhereTheyDidUpToAThousandHours)
                     (line >= 400 || offset < 0 ? 0x01 : 0x00) |
                     (line >= retrace_line && line < retrace_line + 2 ? 0x08 : 0x00);
                 ASSERT_EQ(rig.in(0x3DA) & 0x09, expected) << "line " << k << offset;
+                const picoseconds change = mode.lines.next_status_change(t);
+                for (const VgaRig* r : {&rig, &behind, &ahead}) {
+                    ASSERT_EQ(r->vga.next_status_change(t), change) << "line " << k << offset;
+                }
             }
         }
     }
