@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 #include "vga_rig.h"
 
 namespace sim::test {
@@ -370,8 +374,15 @@ TEST(VgaBeamLongRuns, LinesStartWhereTheyDidUpToAThousandHours)
         for (VgaRig* r : {&rig, &behind, &ahead}) r->vga.load_registers(mode.registers);
         ahead.go(mode.lines.start(thousand_hours + 7));
         EXPECT_EQ(ahead.vga.next_status_change(0), mode.lines.next_status_change(0));
-        // Line starts spread over the run, and the picoseconds either side of each.
-        for (std::int64_t k = 1; k < thousand_hours; k = k * 5 / 4 + 7919) {
+        // Line starts spread over the run, some of them on a whole picosecond, and the
+        // picoseconds either side of each.
+        std::vector<std::int64_t> lines;
+        for (std::int64_t k = 1; k < thousand_hours; k = k * 5 / 4 + 7919) lines.push_back(k);
+        const std::int64_t remainder = mode.lines.line_dots * ps_per_second % mode.lines.clock_hz;
+        const std::int64_t whole = mode.lines.clock_hz / std::gcd(remainder, mode.lines.clock_hz);
+        for (std::int64_t k = whole; k < thousand_hours; k = k * 3 + whole) lines.push_back(k);
+        std::sort(lines.begin(), lines.end());
+        for (const std::int64_t k : lines) {
             for (const picoseconds offset : {-1, 0, 1}) {
                 const picoseconds t = mode.lines.start(k) + offset;
                 ASSERT_EQ(rig.vga.next_retrace_start(t), mode.lines.next_retrace_start(t))
