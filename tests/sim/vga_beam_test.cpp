@@ -259,7 +259,7 @@ TEST_F(VgaBeam, StartAddressLatchedAtRetraceStart)
 
 // Every frame takes its size and the row scan of its first line afresh from the registers, as
 // they stand at its line 0, whatever the frame before it ended on.
-TEST_F(VgaBeam, EachFrameBeginsOnItsPresetRowScan)
+TEST_F(VgaBeam, EachFrameTakesItsSizeAndFirstRowScanAfresh)
 {
     struct Case {
         std::uint8_t max_scan;     // CRTC 09h
@@ -379,8 +379,8 @@ TEST(VgaBeamLongRuns, LinesStartWhereTheyDidUpToAThousandHours)
         std::vector<std::int64_t> lines;
         for (std::int64_t k = 1; k < thousand_hours; k = k * 5 / 4 + 7919) lines.push_back(k);
         const std::int64_t remainder = mode.lines.line_dots * ps_per_second % mode.lines.clock_hz;
-        const std::int64_t whole = mode.lines.clock_hz / std::gcd(remainder, mode.lines.clock_hz);
-        for (std::int64_t k = whole; k < thousand_hours; k = k * 3 + whole) lines.push_back(k);
+        const std::int64_t every = mode.lines.clock_hz / std::gcd(remainder, mode.lines.clock_hz);
+        for (std::int64_t k = every; k < thousand_hours; k = k * 3 + every) lines.push_back(k);
         std::sort(lines.begin(), lines.end());
         for (const std::int64_t k : lines) {
             for (const picoseconds offset : {-1, 0, 1}) {
