@@ -111,7 +111,8 @@ private:
         int retrace_end = 0;  // first line after the retrace
         int display_chars = 0;
         int char_dots = 8;
-        picoseconds long_wait = 0;  // a wait this far past the next line skips ahead
+        picoseconds long_wait = 0;   // a wait this far past the next line skips ahead
+        picoseconds short_wait = 0;  // and one this far, when nothing is scanned out, jumps
     };
     // What the beam does on each line of the frame: the 3DAh bits that hold for the whole line
     // and the moments that begin there, looked up as the beam steps rather than worked out.
@@ -141,6 +142,8 @@ private:
     void retime();
     void advance_to(picoseconds now);
     void skip_ahead(picoseconds now);
+    void pass_unseen_lines(picoseconds now);
+    std::int64_t lines_until(picoseconds t) const;
     void step_line();
     void update_line_status();
     void describe_lines();
