@@ -206,8 +206,10 @@ void Vga::step_line()
 {
     line_start_ = next_line_start_;
     ++line_number_;
-    remainder_ += timing_.line_remainder;
-    if (remainder_ >= timing_.clock_hz) remainder_ -= timing_.clock_hz;
+    // Written to compile without a branch: whether it wraps follows no pattern a predictor
+    // learns.
+    const std::int64_t sum = remainder_ + timing_.line_remainder;
+    remainder_ = sum >= timing_.clock_hz ? sum - timing_.clock_hz : sum;
     const bool carry = remainder_ + timing_.line_remainder >= timing_.clock_hz;
     next_line_start_ = line_start_ + timing_.line_whole + (carry ? 1 : 0);
     display_end_at_ = line_start_ + timing_.display_end;
