@@ -202,21 +202,6 @@ void Vga::skip_ahead(picoseconds now)
     update_line_status();
 }
 
-void Vga::step_line()
-{
-    line_start_ = next_line_start_;
-    ++line_number_;
-    // Written to compile without a branch: whether it wraps follows no pattern a predictor
-    // learns.
-    const std::int64_t sum = remainder_ + timing_.line_remainder;
-    remainder_ = sum >= timing_.clock_hz ? sum - timing_.clock_hz : sum;
-    const bool carry = remainder_ + timing_.line_remainder >= timing_.clock_hz;
-    next_line_start_ = line_start_ + timing_.line_whole + (carry ? 1 : 0);
-    display_end_at_ = line_start_ + timing_.display_end;
-    if (++line_ >= timing_.total_lines) line_ = 0;
-    begin_line();
-}
-
 // Whether, after display enable ends on a displayed line, 3DAh can change at the next line's
 // start (else not before the retrace).
 bool Vga::changes_at_next_line(int line) const
@@ -237,22 +222,6 @@ void Vga::describe_lines()
         if (line == timing_.retrace_start) kind |= retrace_start_mark;
         line_kinds_[static_cast<std::size_t>(line)] = kind;
     }
-}
-
-void Vga::update_line_status()
-{
-    const std::uint8_t kind = line_kinds_[static_cast<std::size_t>(line_)];
-    status_changes_at_next_line_ = kind & changes_at_next_line_mark;
-    line_status_ = kind & line_status_bits;
-}
-
-void Vga::begin_line()
-{
-    update_line_status();
-    const std::uint8_t kind = line_kinds_[static_cast<std::size_t>(line_)];
-    if (kind & (frame_start_mark | retrace_start_mark)) [[unlikely]]
-        begin_frame_or_retrace();
-    if (scanning_frame_ && !(kind & status_display_disabled)) scan_line(line_);
 }
 
 void Vga::begin_frame_or_retrace()

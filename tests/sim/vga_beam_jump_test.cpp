@@ -100,5 +100,26 @@ TEST(VgaBeamJumps, PassingLinesAtOnceEndsWhereSteppingDoes)
     }
 }
 
+// A few lines ahead, to a picosecond either side of a line's start: where one step, a few or
+// one jump must each stop exactly.
+TEST(VgaBeamJumps, ShortHopsEndOnTheRightLine)
+{
+    Pair pair(mode13h_registers, false);
+    pair.go(std::llround(10 * line_13h));
+    for (int lines = 1; lines <= 6; ++lines) {
+        for (const picoseconds offset : {-1, 0, 1}) {
+            SCOPED_TRACE(testing::Message() << lines << " lines " << offset);
+            const Vga& v = pair.jumped.vga;
+            picoseconds start = pair.jumped.clock.now;
+            for (int edge = 0; edge < 2 * lines; ++edge) start = v.next_status_change(start);
+            pair.go(start + offset);
+            ASSERT_EQ(pair.jumped.in(0x3DA), pair.stepped.in(0x3DA));
+            ASSERT_EQ(v.next_status_change(start + offset),
+                      pair.stepped.vga.next_status_change(start + offset));
+            pair.go(start + 1);  // the next start from just past this one
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sim::test
