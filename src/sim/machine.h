@@ -121,7 +121,8 @@ public:
     // Reads port until the bits in mask read as value; returns that read. The same reads at the
     // same times as a loop of port_in, each spending its cost and delivering the events it
     // crosses, but a poll of 3DAh jumps from read to read where the status can change.
-    std::uint8_t wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value)
+    [[gnu::always_inline]] std::uint8_t wait_port(std::uint16_t port, std::uint8_t mask,
+                                                  std::uint8_t value)
     {
         if (port != input_status_1_port || port_log_ || !fast_forward_) [[unlikely]]
             return step_port_wait(port, mask, value);
