@@ -140,9 +140,10 @@ public:
             // that can differ is the first of them at or after it (the change is after at).
             const picoseconds change = retrace_wait && !(read & status_vertical_retrace)
                                            ? vga_->next_retrace_start(at)
-                                           : vga_->next_status_change(at);
-            const picoseconds next_read =
-                at + (change - at + port_access_cost - 1) / port_access_cost * port_access_cost;
+                                           : vga_->next_status_change_after(at, read);
+            const auto reads = static_cast<std::uint64_t>(change - at + port_access_cost - 1) /
+                               std::uint64_t{port_access_cost};
+            const picoseconds next_read = at + static_cast<picoseconds>(reads) * port_access_cost;
             if (next_event_ <= next_read) [[unlikely]] {
                 read_after_event(at);
             } else {

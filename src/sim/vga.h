@@ -53,6 +53,15 @@ public:
         }
         return next_status_change_from(after);
     }
+    // The same, just after a read at `at` that gave `read`: the beam is on at's line, and the
+    // read tells which part of it. Never later than the change, and for the timings of the
+    // real modes never earlier.
+    picoseconds next_status_change_after(picoseconds at, std::uint8_t read) const
+    {
+        if (!(read & status_display_disabled)) return display_end_at_;
+        if (status_changes_at_next_line_) return next_line_start_;
+        return next_status_change_from(at);
+    }
     // How many times the beam's timing has been derived anew (each may move every future line).
     std::uint64_t retimings() const { return retimings_; }
     // Told after every such change, so that whoever schedules retraces can ask again.

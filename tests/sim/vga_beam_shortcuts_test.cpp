@@ -1,5 +1,6 @@
-// The beam passes many lines in one step when nothing is scanned out; it must end exactly where
-// stepping line by line puts it.
+// The beam's shortcuts: passing many lines in one step when nothing is scanned out, and telling
+// a poll when its read can next change from what the read gave. Each must agree with the long
+// way round.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -117,6 +118,43 @@ TEST(VgaBeamJumps, ShortHopsEndOnTheRightLine)
             ASSERT_EQ(v.next_status_change(start + offset),
                       pair.stepped.vga.next_status_change(start + offset));
             pair.go(start + 1);  // the next start from just past this one
+        }
+    }
+}
+
+// After every read over a frame and a bit: the modes' own timings give the general answer,
+// and a retrace inside the picture (where every line may change at its end) one no later.
+TEST(VgaBeamAfterRead, NextChangeFromAReadIsTheGeneralOne)
+{
+    struct Case {
+        const char* name;
+        const RegisterSet& mode;
+        std::uint8_t retrace_start;  // CRTC 10h, with overflow bits 2 and 7 clear
+    };
+    const Case cases[] = {{"13h", mode13h_registers, 0},
+                          {"03h", mode03h_registers, 0},
+                          {"13h, retrace at line 100", mode13h_registers, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VgaRig rig;
+        rig.vga.load_registers(c.mode);
+        if (c.retrace_start) {
+            rig.crtc(0x11, 0x0E);  // registers 00h-07h unlocked
+            rig.crtc(0x07, rig.vga.crtc(0x07) & ~0x84);
+            rig.crtc(0x10, c.retrace_start);
+        }
+        const picoseconds end = std::llround(1.2 * total_lines * line_03h);
+        for (picoseconds t = 1; t < end; t += 997'001) {
+            rig.clock.now = t;
+            const std::uint8_t read = rig.in(0x3DA);
+            const picoseconds general = rig.vga.next_status_change(t);
+            const picoseconds after_read = rig.vga.next_status_change_after(t, read);
+            if (c.retrace_start) {
+                ASSERT_GT(after_read, t);
+                ASSERT_LE(after_read, general) << t;
+            } else {
+                ASSERT_EQ(after_read, general) << t;
+            }
         }
     }
 }
