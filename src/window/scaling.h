@@ -66,8 +66,13 @@ public:
                            std::uint32_t* dst, int dst_pitch);
 
 private:
+    void scale_across(const std::uint32_t* source, std::uint32_t* out) const;
     // Source row `row` scaled across: made into `into` unless it was made already this draw.
     const std::uint32_t* scaled_row(const std::uint32_t* frame, int row, std::uint32_t* into);
+    // A picture row that shows one source row.
+    void draw_line(const std::uint32_t* frame, int row, std::uint32_t* out);
+    // A picture row that blends two source rows.
+    void draw_seam(const std::uint32_t* frame, const AxisStep& step, std::uint32_t* out);
 
     Size frame_;
     Size picture_;
@@ -78,6 +83,7 @@ private:
     // The last two source rows scaled across (a blend needs both neighbours): where they were
     // made, a picture row or one of the spare rows.
     std::vector<std::uint32_t> spare_[2];
+    std::vector<std::uint32_t> blended_;  // two source rows blended, not yet scaled across
     int made_row_[2] = {-1, -1};
     const std::uint32_t* made_at_[2] = {nullptr, nullptr};
 };
