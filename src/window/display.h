@@ -73,6 +73,7 @@ private:
     SoftwareScaler scaler_;
     const sim::Frame* frame_ = nullptr;
     PendingRows pending_;
+    ShownColumns shown_;  // where the processor draws
     sim::Frame no_frame_;
 };
 
