@@ -213,7 +213,7 @@ bool WindowDisplay::upload_scaled()
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(frame_texture_, nullptr, &pixels, &pitch) != 0) return false;
-    scaler_.draw(frame_->pixels.data(), shown_.update(*frame_, pending_).data(),
+    scaler_.draw(frame_->pixels.data(), pending_.all() ? nullptr : pending_.rows(),
                  static_cast<std::uint32_t*>(pixels),
                  pitch / static_cast<int>(sizeof(std::uint32_t)));
     SDL_UnlockTexture(frame_texture_);
@@ -243,7 +243,7 @@ bool WindowDisplay::paint()
     std::uint32_t* origin = static_cast<std::uint32_t*>(surface->pixels) +
                             static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x;
     const std::vector<Rect> drawn =
-        scaler_.draw(frame_->pixels.data(), shown_.update(*frame_, pending_).data(), origin, pitch);
+        scaler_.draw(frame_->pixels.data(), whole ? nullptr : pending_.rows(), origin, pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     std::vector<SDL_Rect> updated;
     if (whole) {
@@ -253,12 +253,8 @@ bool WindowDisplay::paint()
             updated.push_back(SDL_Rect{rect.x + band.x, rect.y + band.y, band.width, band.height});
     }
     if (updated.empty()) return true;
-    if (SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size())) ==
-        0) {
-        return true;
-    }
-    shown_.forget();
-    return false;
+    return SDL_UpdateWindowSurfaceRects(window_, updated.data(),
+                                        static_cast<int>(updated.size())) == 0;
 }
 
 void WindowDisplay::draw()

@@ -73,7 +73,6 @@ private:
     SoftwareScaler scaler_;
     const sim::Frame* frame_ = nullptr;
     PendingRows pending_;
-    ShownColumns shown_;  // where the processor draws
     sim::Frame no_frame_;
 };
 

@@ -46,32 +46,6 @@ std::vector<Rect> PendingRows::bands(int width) const
     return bands;
 }
 
-const std::vector<ColumnSpan>& ShownColumns::update(const sim::Frame& frame,
-                                                    const PendingRows& pending)
-{
-    const auto width = static_cast<std::size_t>(std::max(0, frame.width));
-    const auto height = static_cast<std::size_t>(std::max(0, frame.height));
-    if (pending.all() || shown_.size() != frame.pixels.size()) {
-        shown_ = frame.pixels;
-        spans_.assign(height, ColumnSpan{0, frame.width});
-        return spans_;
-    }
-    spans_.assign(height, ColumnSpan{});
-    for (std::size_t y = 0; y < height; ++y) {
-        if (pending.rows()[y] == 0) continue;
-        const std::uint32_t* now = &frame.pixels[y * width];
-        std::uint32_t* shown = &shown_[y * width];
-        std::size_t begin = 0;
-        while (begin < width && now[begin] == shown[begin]) ++begin;
-        if (begin == width) continue;  // changed, then changed back
-        std::size_t end = width;
-        while (now[end - 1] == shown[end - 1]) --end;
-        std::copy(now + begin, now + end, shown + begin);
-        spans_[y] = ColumnSpan{static_cast<int>(begin), static_cast<int>(end)};
-    }
-    return spans_;
-}
-
 void PendingRows::clear()
 {
     std::fill(rows_.begin(), rows_.end(), 0);

@@ -34,19 +34,4 @@ private:
     bool any_ = false;
 };
 
-// The frame as the display shows it, to narrow each pending row down to the columns that
-// differ: a falling dot redraws a few dots of its rows, not the rows whole.
-class ShownColumns {
-public:
-    // For each row of frame, the columns that differ from what is on show (only pending rows
-    // can; every column when all of it is pending); from now on frame is what is on show.
-    const std::vector<ColumnSpan>& update(const sim::Frame& frame, const PendingRows& pending);
-    // What is on show is unknown (a present failed): the next update gives every column.
-    void forget() { shown_.clear(); }
-
-private:
-    std::vector<std::uint32_t> shown_;
-    std::vector<ColumnSpan> spans_;
-};
-
 }  // namespace host

@@ -181,32 +181,17 @@ SoftwareScaler::SoftwareScaler(Size frame, Size picture, Scaling scaling)
     blended_.resize(static_cast<std::size_t>(std::max(0, frame.width)));
 }
 
-ColumnSpan SoftwareScaler::picture_columns(ColumnSpan span) const
+void SoftwareScaler::scale_across(const std::uint32_t* source, std::uint32_t* out) const
 {
-    // Columns step monotonically, each blending at most two neighbours.
-    const auto from =
-        std::partition_point(columns_.begin(), columns_.end(),
-                             [&](const AxisStep& step) { return step.second < span.begin; });
-    const auto to = std::partition_point(
-        from, columns_.end(), [&](const AxisStep& step) { return step.first < span.end; });
-    return ColumnSpan{static_cast<int>(from - columns_.begin()),
-                      static_cast<int>(to - columns_.begin())};
-}
-
-void SoftwareScaler::scale_across(const std::uint32_t* source, std::uint32_t* out,
-                                  ColumnSpan part) const
-{
-    const auto begin = static_cast<std::size_t>(part.begin);
-    const auto end = static_cast<std::size_t>(part.end);
+    const auto width = static_cast<std::size_t>(picture_.width);
     if (plain_columns_ && picture_.width == frame_.width) {
-        std::memcpy(out + begin, source + begin, (end - begin) * sizeof *out);
+        std::memcpy(out, source, width * sizeof *out);
     } else if (plain_columns_ && picture_.width == 2 * frame_.width) {
-        // Parts here are whole pairs: picture_columns gives each source column both its own.
-        double_pixels(source + begin / 2, out + begin, (end - begin) / 2);
+        double_pixels(source, out, static_cast<std::size_t>(frame_.width));
     } else if (plain_columns_) {
-        for (std::size_t x = begin; x < end; ++x) out[x] = source[columns_[x].first];
+        for (std::size_t x = 0; x < width; ++x) out[x] = source[columns_[x].first];
     } else {
-        for (std::size_t x = begin; x < end; ++x) {
+        for (std::size_t x = 0; x < width; ++x) {
             const AxisStep& step = columns_[x];
             out[x] = step.weight == 0 ? source[step.first]
                                       : blend(source[step.first], source[step.second], step.weight);
@@ -215,99 +200,76 @@ void SoftwareScaler::scale_across(const std::uint32_t* source, std::uint32_t* ou
 }
 
 const std::uint32_t* SoftwareScaler::scaled_row(const std::uint32_t* frame, int row,
-                                                std::uint32_t* into, ColumnSpan part)
+                                                std::uint32_t* into)
 {
     // Rows come in order and a blend takes two neighbours: one slot for odd, one for even.
     const int slot = row & 1;
-    const ColumnSpan made = made_part_[slot];
-    if (made_row_[slot] == row && made.begin <= part.begin && part.end <= made.end)
-        return made_at_[slot];
+    if (made_row_[slot] == row) return made_at_[slot];
     made_row_[slot] = row;
-    made_part_[slot] = part;
     made_at_[slot] = into;
-    scale_across(frame + static_cast<std::ptrdiff_t>(row) * frame_.width, into, part);
+    scale_across(frame + static_cast<std::ptrdiff_t>(row) * frame_.width, into);
     return into;
 }
 
-void SoftwareScaler::draw_line(const std::uint32_t* frame, int row, std::uint32_t* out,
-                               ColumnSpan part)
+void SoftwareScaler::draw_line(const std::uint32_t* frame, int row, std::uint32_t* out)
 {
     // Made straight into the picture the first time, copied from there after.
-    const std::uint32_t* made = scaled_row(frame, row, out, part);
-    if (made != out) {
-        std::memcpy(out + part.begin, made + part.begin,
-                    static_cast<std::size_t>(part.end - part.begin) * sizeof *out);
-    }
+    const std::uint32_t* made = scaled_row(frame, row, out);
+    if (made != out) std::memcpy(out, made, static_cast<std::size_t>(picture_.width) * sizeof *out);
 }
 
-void SoftwareScaler::draw_seam(const std::uint32_t* frame, const AxisStep& step, std::uint32_t* out,
-                               ColumnSpan part)
+void SoftwareScaler::draw_seam(const std::uint32_t* frame, const AxisStep& step, std::uint32_t* out)
 {
     const auto frame_width = static_cast<std::size_t>(frame_.width);
     const std::uint32_t* upper = frame + static_cast<std::size_t>(step.first) * frame_width;
     const std::uint32_t* lower = frame + static_cast<std::size_t>(step.second) * frame_width;
     // A double-scanned line blends with its own copy: the blend is that line as it is.
     if (std::memcmp(upper, lower, frame_width * sizeof *upper) == 0)
-        return draw_line(frame, step.first, out, part);
-    const auto bytes = [](int pixels) {
-        return static_cast<std::size_t>(pixels) * sizeof(std::uint32_t);
-    };
+        return draw_line(frame, step.first, out);
+    const auto bytes = [](std::size_t pixels) { return pixels * sizeof(std::uint32_t); };
     if (plain_columns_) {
         // Each picture column shows one frame column, so blending the lines before scaling
         // them across gives the same pixels from fewer of them.
-        const int first = columns_[static_cast<std::size_t>(part.begin)].first;
-        const int last = columns_[static_cast<std::size_t>(part.end - 1)].first;
-        const bool across = picture_.width != frame_.width;
-        std::uint32_t* into = across ? blended_.data() : out;
-        blend_rows(as_bytes(upper + first), as_bytes(lower + first), as_bytes(into + first),
-                   bytes(last + 1 - first), step.weight);
-        if (across) scale_across(blended_.data(), out, part);
+        if (picture_.width == frame_.width) {
+            blend_rows(as_bytes(upper), as_bytes(lower), as_bytes(out), bytes(frame_width),
+                       step.weight);
+            return;
+        }
+        blend_rows(as_bytes(upper), as_bytes(lower), as_bytes(blended_.data()), bytes(frame_width),
+                   step.weight);
+        scale_across(blended_.data(), out);
         return;
     }
     const auto spare = [&](int row) { return spare_[row & 1].data(); };
-    const std::uint32_t* upper_across = scaled_row(frame, step.first, spare(step.first), part);
-    const std::uint32_t* lower_across = scaled_row(frame, step.second, spare(step.second), part);
-    blend_rows(as_bytes(upper_across + part.begin), as_bytes(lower_across + part.begin),
-               as_bytes(out + part.begin), bytes(part.end - part.begin), step.weight);
+    const std::uint32_t* upper_across = scaled_row(frame, step.first, spare(step.first));
+    const std::uint32_t* lower_across = scaled_row(frame, step.second, spare(step.second));
+    blend_rows(as_bytes(upper_across), as_bytes(lower_across), as_bytes(out),
+               bytes(static_cast<std::size_t>(picture_.width)), step.weight);
 }
 
-std::vector<Rect> SoftwareScaler::draw(const std::uint32_t* frame, const ColumnSpan* changed,
+std::vector<Rect> SoftwareScaler::draw(const std::uint32_t* frame, const std::uint8_t* changed,
                                        std::uint32_t* dst, int dst_pitch)
 {
     made_row_[0] = made_row_[1] = -1;  // the frame is new, and so may be dst
-    const ColumnSpan whole{0, picture_.width};
-    std::vector<Rect> areas;
+    std::vector<Rect> bands;
     for (int y = 0; y < picture_.height; ++y) {
         const AxisStep& step = rows_[static_cast<std::size_t>(y)];
-        ColumnSpan part = whole;
-        if (changed != nullptr) {
-            ColumnSpan source = changed[step.first];
-            const ColumnSpan& other = changed[step.second];
-            if (step.weight != 0 && !other.empty()) {
-                source = source.empty() ? other
-                                        : ColumnSpan{std::min(source.begin, other.begin),
-                                                     std::max(source.end, other.end)};
-            }
-            if (source.empty()) continue;
-            part = picture_columns(source);
-            if (part.empty()) continue;
-        }
+        const bool due = changed == nullptr || changed[step.first] != 0 ||
+                         (step.weight != 0 && changed[step.second] != 0);
+        if (!due) continue;
         std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dst_pitch;
         if (step.weight == 0) {
-            draw_line(frame, step.first, out, part);
+            draw_line(frame, step.first, out);
         } else {
-            draw_seam(frame, step, out, part);
+            draw_seam(frame, step, out);
         }
-        Rect* last = areas.empty() ? nullptr : &areas.back();
-        if (last != nullptr && last->y + last->height == y) {
-            const int left = std::min(last->x, part.begin);
-            const int right = std::max(last->x + last->width, part.end);
-            *last = Rect{left, last->y, right - left, last->height + 1};
+        if (!bands.empty() && bands.back().y + bands.back().height == y) {
+            ++bands.back().height;
         } else {
-            areas.push_back(Rect{part.begin, y, part.end - part.begin, 1});
+            bands.push_back(Rect{0, y, picture_.width, 1});
         }
     }
-    return areas;
+    return bands;
 }
 
 }  // namespace host

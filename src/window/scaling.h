@@ -37,14 +37,6 @@ Rect picture_area(Size output, Size frame, Scaling scaling, Aspect aspect);
 // max_texture.
 Size prescale_factors(Size frame, Size picture, int max_texture);
 
-// Columns [begin, end) of a row; none when end <= begin.
-struct ColumnSpan {
-    int begin = 0;
-    int end = 0;
-    bool empty() const { return end <= begin; }
-    friend bool operator==(const ColumnSpan&, const ColumnSpan&) = default;
-};
-
 // One axis of a scaling: output position i shows source `first` blended with source `second`
 // by weight/256 (weight 0: first alone).
 struct AxisStep {
@@ -67,26 +59,20 @@ public:
     {
         return frame == frame_ && picture == picture_ && scaling == scaling_;
     }
-    // Draws the part of the picture that the changed columns of the frame's rows feed (all of
-    // it when changed is null; else one span per frame row) into dst (pitch in pixels); returns
-    // the areas drawn, top to bottom, in picture coordinates (each run of rows drawn one area).
-    std::vector<Rect> draw(const std::uint32_t* frame, const ColumnSpan* changed,
+    // Draws the picture rows that the frame's changed rows feed (all of them when changed is
+    // null) into dst (pitch in pixels); returns the bands of picture rows drawn, top to bottom,
+    // in picture coordinates.
+    std::vector<Rect> draw(const std::uint32_t* frame, const std::uint8_t* changed,
                            std::uint32_t* dst, int dst_pitch);
 
 private:
-    // The picture columns that show any of the source columns of span.
-    ColumnSpan picture_columns(ColumnSpan span) const;
-    // Picture columns `part` of a source row (or a blend of two made at the frame's width).
-    void scale_across(const std::uint32_t* source, std::uint32_t* out, ColumnSpan part) const;
-    // Source row `row` scaled across over part: made into `into` unless it was made already
-    // this draw (the pointer is to the start of a whole picture row).
-    const std::uint32_t* scaled_row(const std::uint32_t* frame, int row, std::uint32_t* into,
-                                    ColumnSpan part);
+    void scale_across(const std::uint32_t* source, std::uint32_t* out) const;
+    // Source row `row` scaled across: made into `into` unless it was made already this draw.
+    const std::uint32_t* scaled_row(const std::uint32_t* frame, int row, std::uint32_t* into);
     // A picture row that shows one source row.
-    void draw_line(const std::uint32_t* frame, int row, std::uint32_t* out, ColumnSpan part);
+    void draw_line(const std::uint32_t* frame, int row, std::uint32_t* out);
     // A picture row that blends two source rows.
-    void draw_seam(const std::uint32_t* frame, const AxisStep& step, std::uint32_t* out,
-                   ColumnSpan part);
+    void draw_seam(const std::uint32_t* frame, const AxisStep& step, std::uint32_t* out);
 
     Size frame_;
     Size picture_;
@@ -99,7 +85,6 @@ private:
     std::vector<std::uint32_t> spare_[2];
     std::vector<std::uint32_t> blended_;  // two source rows blended, not yet scaled across
     int made_row_[2] = {-1, -1};
-    ColumnSpan made_part_[2];
     const std::uint32_t* made_at_[2] = {nullptr, nullptr};
 };
 

@@ -63,42 +63,5 @@ TEST(WindowPendingRows, AFrameNotComparedWithTheLastOneSeenIsRedrawnWhole)
     }
 }
 
-TEST(WindowShownColumns, PendingRowsNarrowToTheColumnsThatDifferFromWhatIsOnShow)
-{
-    PendingRows pending;
-    ShownColumns shown;
-    sim::Frame first = frame(1, 0, {});
-    pending.add(first);
-    // Nothing on show yet: every column of every row.
-    EXPECT_EQ(shown.update(first, pending), std::vector<ColumnSpan>(20, ColumnSpan{0, 16}));
-    pending.clear();
-    // Two frames before a present: row 2 changes and changes back, row 4 twice, row 9 once.
-    sim::Frame second = frame(2, 1, {2, 4});
-    second.pixels = first.pixels;
-    second.pixels[2 * 16 + 7] = 1;
-    second.pixels[4 * 16 + 0] = 1;
-    sim::Frame third = frame(3, 2, {2, 4, 9});
-    third.pixels = first.pixels;
-    third.pixels[4 * 16 + 0] = 2;
-    third.pixels[4 * 16 + 4] = 2;
-    third.pixels[9 * 16 + 15] = 2;
-    third.pixels[11 * 16 + 3] = 2;  // not pending: the VGA said row 11 did not change
-    pending.add(second);
-    pending.add(third);
-    std::vector<ColumnSpan> expected(20);
-    expected[4] = {0, 5};
-    expected[9] = {15, 16};
-    EXPECT_EQ(shown.update(third, pending), expected);
-    pending.clear();
-    // What was shown is kept: the same frame again differs nowhere.
-    sim::Frame fourth = frame(4, 3, {4});
-    fourth.pixels = third.pixels;
-    pending.add(fourth);
-    EXPECT_EQ(shown.update(fourth, pending), std::vector<ColumnSpan>(20));
-    // A present that failed leaves the display unknown: all of it again.
-    shown.forget();
-    EXPECT_EQ(shown.update(fourth, pending), std::vector<ColumnSpan>(20, ColumnSpan{0, 16}));
-}
-
 }  // namespace
 }  // namespace host

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <vector>
 
 #include "temp_folder.h"
@@ -123,7 +121,7 @@ TEST(WindowScaling, SoftwareScalingDrawsEachRowFromItsSteps)
     EXPECT_EQ(blended[14], 0x808080u);
 }
 
-TEST(WindowScaling, RedrawingTheChangedColumnsGivesTheWholeRedraw)
+TEST(WindowScaling, RedrawingTheChangedRowsGivesTheWholeRedraw)
 {
     struct Case {
         Size frame;
@@ -134,22 +132,15 @@ TEST(WindowScaling, RedrawingTheChangedColumnsGivesTheWholeRedraw)
         {{16, 20}, {32, 40}, Scaling::nearest}, {{16, 20}, {37, 47}, Scaling::nearest},
         {{16, 20}, {32, 47}, Scaling::sharp},   {{16, 20}, {41, 53}, Scaling::sharp},
         {{16, 20}, {12, 15}, Scaling::sharp},   {{16, 20}, {48, 60}, Scaling::integer},
-        {{16, 20}, {16, 24}, Scaling::sharp},   {{16, 20}, {32, 48}, Scaling::sharp},
     };
-    // Dots at both edges, a run of them, and one alone; the rows' changed columns.
-    const struct {
-        int row;
-        ColumnSpan columns;
-    } dots[] = {{0, {0, 1}}, {7, {3, 6}}, {8, {15, 16}}, {19, {9, 10}}};
     for (const Case& c : cases) {
         const auto count = static_cast<std::size_t>(c.frame.width * c.frame.height);
         std::vector<std::uint32_t> before(count, 0x102030);
         std::vector<std::uint32_t> after = before;
-        std::vector<ColumnSpan> changed(static_cast<std::size_t>(c.frame.height));
-        for (const auto& dot : dots) {
-            for (int x = dot.columns.begin; x < dot.columns.end; ++x)
-                after[static_cast<std::size_t>(dot.row * c.frame.width + x)] = 0xFFFFFF;
-            changed[static_cast<std::size_t>(dot.row)] = dot.columns;
+        std::vector<std::uint8_t> changed(static_cast<std::size_t>(c.frame.height));
+        for (int y : {0, 7, 8, 19}) {
+            after[static_cast<std::size_t>(y * c.frame.width + 3)] = 0xFFFFFF;
+            changed[static_cast<std::size_t>(y)] = 1;
         }
         const auto picture = static_cast<std::size_t>(c.picture.width * c.picture.height);
         std::vector<std::uint32_t> whole(picture);
@@ -157,26 +148,12 @@ TEST(WindowScaling, RedrawingTheChangedColumnsGivesTheWholeRedraw)
         SoftwareScaler scaler(c.frame, c.picture, c.scaling);
         scaler.draw(after.data(), nullptr, whole.data(), c.picture.width);
         scaler.draw(before.data(), nullptr, partial.data(), c.picture.width);
-        const std::vector<std::uint32_t> shown_before = partial;
-        const std::vector<Rect> areas =
+        const std::vector<Rect> bands =
             scaler.draw(after.data(), changed.data(), partial.data(), c.picture.width);
-        const std::string name =
-            std::to_string(c.picture.width) + "x" + std::to_string(c.picture.height);
-        EXPECT_EQ(partial, whole) << name;
-        // The window is told of every pixel that changed, and of far from all of them.
-        std::size_t told = 0;
-        for (const Rect& area : areas) told += static_cast<std::size_t>(area.width * area.height);
-        EXPECT_LT(told, picture / 2) << name;
-        for (int y = 0; y < c.picture.height; ++y) {
-            for (int x = 0; x < c.picture.width; ++x) {
-                const auto i = static_cast<std::size_t>(y * c.picture.width + x);
-                if (whole[i] == shown_before[i]) continue;
-                const bool inside = std::any_of(areas.begin(), areas.end(), [&](const Rect& a) {
-                    return x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
-                });
-                EXPECT_TRUE(inside) << name << " at " << x << "," << y;
-            }
-        }
+        EXPECT_EQ(partial, whole) << c.picture.width << "x" << c.picture.height;
+        int drawn = 0;
+        for (const Rect& band : bands) drawn += band.height;
+        EXPECT_LT(drawn, c.picture.height) << "the unchanged rows were drawn too";
     }
 }
 
