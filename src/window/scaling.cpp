@@ -247,11 +247,13 @@ void SoftwareScaler::draw_seam(const std::uint32_t* frame, const AxisStep& step,
                bytes(static_cast<std::size_t>(picture_.width)), step.weight);
 }
 
-std::vector<Rect> SoftwareScaler::draw(const std::uint32_t* frame, const std::uint8_t* changed,
-                                       std::uint32_t* dst, int dst_pitch)
+const std::vector<Rect>& SoftwareScaler::draw(const std::uint32_t* frame,
+                                              const std::uint8_t* changed, std::uint32_t* dst,
+                                              int dst_pitch)
 {
     made_row_[0] = made_row_[1] = -1;  // the frame is new, and so may be dst
-    std::vector<Rect> bands;
+    std::vector<Rect>& bands = bands_;
+    bands.clear();
     for (int y = 0; y < picture_.height; ++y) {
         const AxisStep& step = rows_[static_cast<std::size_t>(y)];
         const bool due = changed == nullptr || changed[step.first] != 0 ||
