@@ -66,6 +66,7 @@ public:
                                   std::uint32_t* dst, int dst_pitch);
 
 private:
+    // One row at the frame's width made a picture row.
     void scale_across(const std::uint32_t* source, std::uint32_t* out) const;
     // Source row `row` scaled across: made into `into` unless it was made already this draw.
     const std::uint32_t* scaled_row(const std::uint32_t* frame, int row, std::uint32_t* into);
@@ -83,9 +84,8 @@ private:
     // The last two source rows scaled across (a blend needs both neighbours): where they were
     // made, a picture row or one of the spare rows.
     std::vector<std::uint32_t> spare_[2];
-    std::vector<std::uint32_t> blended_;
-    std::vector<Rect> bands_;  // kept from draw to draw: no allocation a frame  // two source rows
-                               // blended, not yet scaled across
+    std::vector<std::uint32_t> blended_;  // two source rows blended, not yet scaled across
+    std::vector<Rect> bands_;             // kept from draw to draw: no allocation a frame
     int made_row_[2] = {-1, -1};
     const std::uint32_t* made_at_[2] = {nullptr, nullptr};
 };
