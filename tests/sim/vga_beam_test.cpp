@@ -122,17 +122,17 @@ TEST_F(VgaBeam, LongWaitLandsWhereSteppingWould)
     EXPECT_NEAR(static_cast<double>(rig.clock.now - rise), 2 * line_13h, ps_per_us);
 
     // It counts the frames it passes as stepping does (the text cursor blinks by them), from
-    // any line of the frame; the last frame finished shows what the memory holds, and the
-    // beam goes on from where stepping has it.
-    for (int line = 0; line < total_lines; line += 37) {
+    // any line of the frame to the last; the last frame finished shows what the memory holds,
+    // and the beam goes on from where stepping has it.
+    for (int line = 0; line < total_lines; line += 32) {
         SCOPED_TRACE(line);
         VgaRig long_wait, stepped;
         for (VgaRig* r : {&long_wait, &stepped}) {
             r->bios.set_mode(0x13);
             r->vga.write_memory(320 * 100, 15);
-            r->go(std::llround(line * line_13h));
+            r->go(at(0, line));
         }
-        const picoseconds end = t + std::llround(line * line_13h);
+        const picoseconds end = at(220, line, 5);
         long_wait.vga.set_rendering(true);
         long_wait.go(end);
         while (stepped.clock.now + ps_per_ms < end) {
