@@ -123,7 +123,7 @@ TEST_F(VgaBeam, LongWaitLandsWhereSteppingWould)
 
     // It counts the frames it passes as stepping does (the text cursor blinks by them), from
     // any line of the frame to the last; the last frame finished shows what the memory holds,
-    // and the beam goes on from where stepping has it.
+    // and the beam goes on from where stepping has it, edge for edge.
     for (int line = 0; line < total_lines; line += 32) {
         SCOPED_TRACE(line);
         VgaRig long_wait, stepped;
@@ -143,7 +143,14 @@ TEST_F(VgaBeam, LongWaitLandsWhereSteppingWould)
         stepped.go(end);
         EXPECT_EQ(long_wait.vga.frame_count(), stepped.vga.frame_count());
         EXPECT_EQ(long_wait.vga.frame().pixels, stepped.vga.frame().pixels);
-        EXPECT_EQ(long_wait.vga.next_status_change(end), stepped.vga.next_status_change(end));
+        for (picoseconds moment = end; moment < end + ps_per_second / 70;) {
+            const picoseconds edge = stepped.vga.next_status_change(moment);
+            ASSERT_EQ(long_wait.vga.next_status_change(moment), edge);
+            long_wait.go(edge);
+            stepped.go(edge);
+            ASSERT_EQ(long_wait.in(0x3DA) & 0x09, stepped.in(0x3DA) & 0x09) << "at " << edge;
+            moment = edge;
+        }
     }
 }
 
