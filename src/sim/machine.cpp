@@ -400,11 +400,7 @@ void Machine::log_access(const PortAccess& access)
 
 std::uint8_t Machine::read_other_port(std::uint16_t port)
 {
-    const std::uint8_t value = read_device(port);
-    if (port_log_) log_access({clock_.now, port, value, false, false});
-    end_status_reads();
-    spend(port_access_cost);
-    return value;
+    return end_read(port, read_device(port));
 }
 
 std::uint8_t Machine::wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value)

@@ -104,12 +104,14 @@ public:
     const Frame& settle_frame();
 
     // The I/O bus; each access spends its cost. Reads of ports nobody answers give FFh.
-    std::uint8_t port_in(std::uint16_t port)
+    // Forced inline, so that a port the program names as a constant is decoded as it compiles.
+    [[gnu::always_inline]] std::uint8_t port_in(std::uint16_t port)
     {
         if (port == input_status_1_port) return read_status();
+        if (known_vga_port(port)) return end_read(port, vga_->read_port_inline(port));
         return read_other_port(port);
     }
-    void port_out(std::uint16_t port, std::uint8_t value)
+    [[gnu::always_inline]] void port_out(std::uint16_t port, std::uint8_t value)
     {
         end_status_reads();
         write_device(port, value);
@@ -190,10 +192,25 @@ private:
         return true;
     }
     void end_status_reads() { repeated_status_ = no_status; }
+    // A VGA port the compiler knows: the VGA answers it on any machine (no other device sits
+    // in its range), so the decoder need not be asked.
+    [[gnu::always_inline]] static bool known_vga_port(std::uint16_t port)
+    {
+        return __builtin_constant_p(port) && Vga::owns_port(port);
+    }
+    [[gnu::always_inline]] std::uint8_t end_read(std::uint16_t port, std::uint8_t value)
+    {
+        if (port_log_) [[unlikely]]
+            log_access({clock_.now, port, value, false, false});
+        end_status_reads();
+        spend(port_access_cost);
+        return value;
+    }
     std::uint8_t read_other_port(std::uint16_t port);
     std::uint8_t read_device(std::uint16_t port);
-    void write_device(std::uint16_t port, std::uint8_t value)
+    [[gnu::always_inline]] void write_device(std::uint16_t port, std::uint8_t value)
     {
+        if (known_vga_port(port)) return vga_->write_port_inline(port, value);
         if (decoder_[port] != Device::vga) return write_other_device(port, value);
         vga_->Vga::write_port(port, value);  // tells reschedule_retrace when the timing moves
     }

@@ -30,17 +30,18 @@ Vga::Vga(const Clock& clock)
     load_registers(mode03h_registers);
 }
 
-bool Vga::owns_port(std::uint16_t port)
-{
-    return (port >= attribute_port && port <= graphics_data_port) || port == crtc_index_port ||
-           port == crtc_data_port || port == input_status_1_port || port == crtc_index_mono_port ||
-           port == crtc_data_mono_port || port == input_status_1_mono_port;
-}
-
 std::uint8_t Vga::read_port(std::uint16_t port)
 {
-    catch_up();
-    if (port == input_status_1_port) return read_status();
+    return read_port_inline(port);
+}
+
+void Vga::write_port(std::uint16_t port, std::uint8_t value)
+{
+    write_port_inline(port, value);
+}
+
+std::uint8_t Vga::read_other_port(std::uint16_t port)
+{
     switch (port) {
         case attribute_port:
             return attribute_index_;
@@ -60,8 +61,6 @@ std::uint8_t Vga::read_port(std::uint16_t port)
             return dac_reading_ ? 0x03 : 0x00;
         case dac_write_index_port:
             return dac_write_index_;
-        case dac_data_port:
-            return read_dac_data();
         case feature_control_read_port:
             return 0x00;
         case misc_output_read_port:
@@ -79,9 +78,8 @@ std::uint8_t Vga::read_port(std::uint16_t port)
     }
 }
 
-void Vga::write_port(std::uint16_t port, std::uint8_t value)
+void Vga::write_other_port(std::uint16_t port, std::uint8_t value)
 {
-    catch_up();
     switch (port) {
         case attribute_port:
             write_attribute(value);
@@ -90,37 +88,12 @@ void Vga::write_port(std::uint16_t port, std::uint8_t value)
             misc_ = value;
             retime();
             break;
-        case sequencer_index_port:
-            sequencer_index_ = value;
-            break;
-        case sequencer_data_port:
-            write_sequencer(value);
-            break;
         case dac_mask_port:
             dac_mask_ = value;
             colours_dirty_ = true;
             break;
-        case dac_read_index_port:
-            dac_read_index_ = value;
-            dac_read_step_ = 0;
-            dac_reading_ = true;
-            break;
-        case dac_write_index_port:
-            dac_write_index_ = value;
-            dac_write_step_ = 0;
-            dac_reading_ = false;
-            break;
-        case dac_data_port:
-            write_dac_data(value);
-            break;
-        case graphics_index_port:
-            graphics_index_ = value;
-            break;
         case graphics_data_port:
             write_graphics(value);
-            break;
-        case crtc_index_port:
-            crtc_index_ = value;
             break;
         case crtc_data_port:
             write_crtc(value);
@@ -144,11 +117,11 @@ void Vga::write_attribute(std::uint8_t value)
     colours_dirty_ = true;
 }
 
-void Vga::write_sequencer(std::uint8_t value)
+void Vga::write_other_sequencer(int index, std::uint8_t value)
 {
-    const int index = sequencer_index_ & 7;
     if (index >= sequencer_count) return;
     sequencer_[index] = value;
+    if (index == sequencer_memory_mode) update_write_path();
     if (index == sequencer_clocking_mode) retime();
 }
 
@@ -172,25 +145,6 @@ void Vga::write_crtc(std::uint8_t value)
     }
     crtc_[index] = value;
     if (shapes_timing(index)) retime();
-}
-
-void Vga::write_dac_data(std::uint8_t value)
-{
-    dac_pending_[dac_write_step_] = value & 0x3F;
-    if (++dac_write_step_ < 3) return;
-    dac_write_step_ = 0;
-    note_dac_change(dac_write_index_);
-    dac_[dac_write_index_++] = dac_pending_;
-}
-
-std::uint8_t Vga::read_dac_data()
-{
-    const std::uint8_t value = dac_[dac_read_index_][dac_read_step_];
-    if (++dac_read_step_ == 3) {
-        dac_read_step_ = 0;
-        ++dac_read_index_;
-    }
-    return value;
 }
 
 void Vga::load_registers(const RegisterSet& set)

@@ -1,0 +1,182 @@
+// The VGA's fast paths against its general ones: a port the compiler knows (decoded as the
+// program compiles) against the same port read from a variable, and direct plane writes against
+// the general addressing and write modes. Each run must leave the same VGA, log and clock.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "pc/pc.h"
+#include "sim/machine.h"
+#include "sim/vga.h"
+
+namespace {
+
+// Ports as constants at each call site (in an optimised build the fast dispatch).
+struct KnownPorts {
+    template <std::uint16_t port>
+    static void out(std::uint8_t value)
+    {
+        port_out8(port, value);
+    }
+    template <std::uint16_t port>
+    static std::uint8_t in()
+    {
+        return port_in8(port);
+    }
+};
+
+// The same ports, but unknown until run time: the decoder and the general dispatch.
+volatile std::uint16_t port_variable = 0;
+struct HiddenPorts {
+    static std::uint16_t hide(std::uint16_t port)
+    {
+        port_variable = port;
+        return port_variable;
+    }
+    template <std::uint16_t port>
+    static void out(std::uint8_t value)
+    {
+        port_out8(hide(port), value);
+    }
+    template <std::uint16_t port>
+    static std::uint8_t in()
+    {
+        return port_in8(hide(port));
+    }
+};
+
+struct Outcome {
+    std::vector<std::uint8_t> planes;
+    std::vector<std::uint8_t> registers;
+    std::vector<std::uint8_t> reads;  // what the program read back
+    std::vector<sim::PortAccess> log;
+    std::vector<std::uint32_t> frame;
+    sim::picoseconds end = 0;
+};
+
+std::vector<std::uint8_t> registers_of(const sim::Vga& vga)
+{
+    std::vector<std::uint8_t> r;
+    for (std::uint8_t i = 0; i < 8; ++i) r.push_back(vga.sequencer(i));
+    for (std::uint8_t i = 0; i < 16; ++i) r.push_back(vga.graphics(i));
+    for (std::uint8_t i = 0; i < 0x20; ++i) r.push_back(vga.crtc(i));
+    for (std::uint8_t i = 0; i < 0x20; ++i) r.push_back(vga.attribute(i));
+    r.push_back(vga.misc_output());
+    for (int i = 0; i < 256; ++i) {
+        for (const std::uint8_t c : vga.dac_entry(i)) r.push_back(c);
+    }
+    return r;
+}
+
+// A program's mix of VGA work from a seed: drawing through the map mask in every memory mode
+// and write mode, DAC reads and writes cut off at any step, index and data ports of every block.
+template <class Ports>
+Outcome drive(bool direct_writes, unsigned seed)
+{
+    Outcome o;
+    sim::Machine m;
+    m.vga().set_direct_writes(direct_writes);
+    m.set_port_log(&o.log);
+    m.set_rendering(true);
+    video_set_mode(0x13);
+    std::mt19937 random(seed);
+    const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
+    for (int step = 0; step < 20000; ++step) {
+        switch (random() % 16) {
+            case 0:
+                Ports::template out<0x3C4>(0x04);  // memory mode: chain-4, odd/even or neither
+                Ports::template out<0x3C5>(static_cast<std::uint8_t>(0x02 | (random() % 3) << 2));
+                break;
+            case 1:
+                Ports::template out<0x3CE>(static_cast<std::uint8_t>(random() % 10));
+                Ports::template out<0x3CF>(random() % 4 ? 0 : byte());
+                break;
+            case 2:
+                Ports::template out<0x3C8>(byte());
+                for (unsigned c = random() % 5; c > 0; --c) Ports::template out<0x3C9>(byte());
+                break;
+            case 3:
+                Ports::template out<0x3C7>(byte());
+                for (unsigned c = random() % 5; c > 0; --c)
+                    o.reads.push_back(Ports::template in<0x3C9>());
+                break;
+            case 4:
+                Ports::template out<0x3D4>(static_cast<std::uint8_t>(0x0C + random() % 2));
+                Ports::template out<0x3D5>(byte());
+                break;
+            case 5:
+                o.reads.push_back(Ports::template in<0x3DA>());
+                Ports::template out<0x3C0>(static_cast<std::uint8_t>(random() % 0x16));
+                Ports::template out<0x3C0>(byte());
+                Ports::template out<0x3C0>(0x20);
+                break;
+            case 6:
+                Ports::template out<0x3C4>(static_cast<std::uint8_t>(random() % 8));
+                o.reads.push_back(Ports::template in<0x3C5>());
+                o.reads.push_back(Ports::template in<0x3C7>());
+                o.reads.push_back(Ports::template in<0x3C8>());
+                o.reads.push_back(Ports::template in<0x3CF>());
+                o.reads.push_back(Ports::template in<0x3D5>());
+                break;
+            case 7:
+                o.reads.push_back(far_peek8(0xA000, static_cast<std::uint16_t>(random())));
+                break;
+            case 8:
+                Ports::template out<0x3C6>(random() % 2 ? 0xFF : byte());
+                break;
+            default:  // a pixel, as the glyph loops put it
+                Ports::template out<0x3C4>(0x02);
+                Ports::template out<0x3C5>(byte());
+                far_poke8(static_cast<std::uint16_t>(random() % 2 ? 0xA000 : 0xB000),
+                          static_cast<std::uint16_t>(random()), byte());
+                break;
+        }
+    }
+    m.set_port_log(nullptr);
+    m.wait_until(m.vga().next_retrace_start(m.vga().next_retrace_start(m.now())));
+    for (int p = 0; p < 4; ++p) {
+        for (std::uint32_t a = 0; a < 0x10000; ++a)
+            o.planes.push_back(m.vga().plane_byte(p, static_cast<std::uint16_t>(a)));
+    }
+    o.registers = registers_of(m.vga());
+    m.vga().catch_up();
+    o.frame = m.vga().frame().pixels;
+    o.end = m.now();
+    return o;
+}
+
+bool same_log(const std::vector<sim::PortAccess>& a, const std::vector<sim::PortAccess>& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].time != b[i].time || a[i].port != b[i].port || a[i].value != b[i].value ||
+            a[i].write != b[i].write || a[i].wide != b[i].wide)
+            return false;
+    }
+    return true;
+}
+
+TEST(VgaFastPaths, LeaveTheVgaAsTheGeneralPathsDo)
+{
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        const Outcome general = drive<HiddenPorts>(false, seed);
+        const std::array<Outcome, 3> fast = {drive<KnownPorts>(true, seed),
+                                             drive<HiddenPorts>(true, seed),
+                                             drive<KnownPorts>(false, seed)};
+        for (std::size_t i = 0; i < fast.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(fast[i].planes == general.planes);
+            EXPECT_EQ(fast[i].registers, general.registers);
+            EXPECT_EQ(fast[i].reads, general.reads);
+            EXPECT_TRUE(same_log(fast[i].log, general.log));
+            EXPECT_TRUE(fast[i].frame == general.frame);
+            EXPECT_EQ(fast[i].end, general.end);
+        }
+    }
+}
+
+}  // namespace
