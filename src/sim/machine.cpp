@@ -157,6 +157,7 @@ void Machine::set_rendering(bool on)
 {
     if (on && !rendering_) rendering_since_ = clock_.now;
     rendering_ = on;
+    vga().catch_up();  // the lines already passed are scanned out or not as they were
     vga().set_rendering(on);
 }
 

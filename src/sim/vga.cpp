@@ -119,6 +119,7 @@ void Vga::write_attribute(std::uint8_t value)
 
 void Vga::write_other_sequencer(int index, std::uint8_t value)
 {
+    catch_up();
     if (index >= sequencer_count) return;
     sequencer_[index] = value;
     if (index == sequencer_memory_mode) update_write_path();

@@ -33,17 +33,17 @@ public:
     std::uint8_t read_port(std::uint16_t port);
     void write_port(std::uint16_t port, std::uint8_t value);
     // The same, compiled into the caller: where the port is a constant, the dispatch folds away
-    // and the ports of the drawing and fading loops cost a few loads and stores.
+    // and the ports of the drawing and fading loops cost a few loads and stores. A read changes
+    // nothing the beam or the scan-out sees, so it needs the beam no further than it is; so do
+    // the index registers, the map mask and the DAC's addresses.
     [[gnu::always_inline]] std::uint8_t read_port_inline(std::uint16_t port)
     {
-        catch_up();
         if (port == dac_data_port) return read_dac_data();
         if (port == input_status_1_port) return read_status();
         return read_other_port(port);
     }
     [[gnu::always_inline]] void write_port_inline(std::uint16_t port, std::uint8_t value)
     {
-        catch_up();
         switch (port) {
             case sequencer_index_port:
                 sequencer_index_ = value;
@@ -71,6 +71,7 @@ public:
                 crtc_index_ = value;
                 break;
             default:
+                catch_up();
                 write_other_port(port, value);
                 break;
         }
@@ -92,7 +93,7 @@ public:
     {
         const std::uint32_t relative = offset - window_start_;  // wraps to far out below the start
         if (relative >= window_size_) return;
-        catch_up();
+        catch_up_for_scan_out();
         const std::uint32_t address = relative & 0xFFFF;
         if (!direct_writes_) return write_addressed(address, value);
         // Unchained, write mode 0 and nothing to combine: the byte goes to the planes the map
@@ -134,6 +135,12 @@ public:
     {
         if (clock_.now >= next_line_start_) advance_to(clock_.now);
     }
+    // The same before a change that only the scan-out sees (memory, colours): while no frame is
+    // scanned out or wanted, nothing the beam passes depends on it, and the beam can wait.
+    void catch_up_for_scan_out()
+    {
+        if (rendering_wanted_ || scanning_frame_) catch_up();
+    }
     // The last frame scanned out completely (valid after the retrace that ended it).
     const Frame& frame() const { return frame_; }
     // Whether the frames from the next one on are scanned out.
@@ -147,7 +154,7 @@ public:
     // Inline: a mode set loads the font and clears the text through this, byte by byte.
     void set_plane_byte(int plane, std::uint16_t offset, std::uint8_t value)
     {
-        catch_up();
+        catch_up_for_scan_out();
         memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)] = value;
     }
     std::uint8_t sequencer(std::uint8_t index) const;
@@ -208,6 +215,7 @@ private:
     {
         dac_pending_[static_cast<std::size_t>(dac_write_step_)] = value & 0x3F;
         if (++dac_write_step_ < 3) return;
+        catch_up_for_scan_out();
         dac_write_step_ = 0;
         note_dac_change(dac_write_index_);
         dac_[dac_write_index_++] = dac_pending_;

@@ -1,14 +1,17 @@
 // The VGA's fast paths against its general ones: a port the compiler knows (decoded as the
-// program compiles) against the same port read from a variable, and direct plane writes against
-// the general addressing and write modes. Each run must leave the same VGA, log and clock.
+// program compiles) against the same port read from a variable; direct plane writes against the
+// general addressing and write modes; the beam brought up to date only where a change needs it
+// against before every access. Each run must leave the same VGA, frames, log and clock.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "pc/pc.h"
+#include "sim/front_end.h"
 #include "sim/machine.h"
 #include "sim/vga.h"
 
@@ -30,12 +33,12 @@ struct KnownPorts {
 
 // The same ports, but unknown until run time: the decoder and the general dispatch.
 volatile std::uint16_t port_variable = 0;
+std::uint16_t hide(std::uint16_t port)
+{
+    port_variable = port;
+    return port_variable;
+}
 struct HiddenPorts {
-    static std::uint16_t hide(std::uint16_t port)
-    {
-        port_variable = port;
-        return port_variable;
-    }
     template <std::uint16_t port>
     static void out(std::uint8_t value)
     {
@@ -48,12 +51,49 @@ struct HiddenPorts {
     }
 };
 
+// Hidden ports, with the beam brought up to now before every access, as a VGA that never lets
+// it wait would have it.
+void catch_up()
+{
+    sim::Machine::current().vga().catch_up();
+}
+struct EagerPorts {
+    template <std::uint16_t port>
+    static void out(std::uint8_t value)
+    {
+        catch_up();
+        port_out8(hide(port), value);
+    }
+    template <std::uint16_t port>
+    static std::uint8_t in()
+    {
+        catch_up();
+        return port_in8(hide(port));
+    }
+    static void poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value)
+    {
+        catch_up();
+        far_poke8(segment, offset, value);
+    }
+};
+template <class Ports>
+void poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value)
+{
+    if constexpr (requires { Ports::poke(segment, offset, value); }) {
+        Ports::poke(segment, offset, value);
+    } else {
+        far_poke8(segment, offset, value);
+    }
+}
+
 struct Outcome {
     std::vector<std::uint8_t> planes;
     std::vector<std::uint8_t> registers;
     std::vector<std::uint8_t> reads;  // what the program read back
     std::vector<sim::PortAccess> log;
     std::vector<std::uint32_t> frame;
+    std::vector<std::uint64_t> counts;     // frames begun, the last one scanned out, start latched
+    std::vector<std::uint64_t> delivered;  // what the front end was given, frame by frame
     sim::picoseconds end = 0;
 };
 
@@ -74,18 +114,15 @@ std::vector<std::uint8_t> registers_of(const sim::Vga& vga)
 // A program's mix of VGA work from a seed: drawing through the map mask in every memory mode
 // and write mode, DAC reads and writes cut off at any step, index and data ports of every block.
 template <class Ports>
-Outcome drive(bool direct_writes, unsigned seed)
+void run_script(Outcome& o, sim::Machine& m, unsigned seed)
 {
-    Outcome o;
-    sim::Machine m;
-    m.vga().set_direct_writes(direct_writes);
     m.set_port_log(&o.log);
     m.set_rendering(true);
     video_set_mode(0x13);
     std::mt19937 random(seed);
     const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
-    for (int step = 0; step < 20000; ++step) {
-        switch (random() % 16) {
+    for (int step = 0; step < 8000; ++step) {
+        switch (random() % 24) {
             case 0:
                 Ports::template out<0x3C4>(0x04);  // memory mode: chain-4, odd/even or neither
                 Ports::template out<0x3C5>(static_cast<std::uint8_t>(0x02 | (random() % 3) << 2));
@@ -127,16 +164,56 @@ Outcome drive(bool direct_writes, unsigned seed)
             case 8:
                 Ports::template out<0x3C6>(random() % 2 ? 0xFF : byte());
                 break;
+            case 9:
+                if (random() % 8 == 0) m.set_rendering(random() % 2);
+                break;
+            case 10:  // a wait, as a key read or the BIOS's make
+                m.spend(static_cast<sim::picoseconds>(random() % 20000) * sim::ps_per_us);
+                break;
             default:  // a pixel, as the glyph loops put it
                 Ports::template out<0x3C4>(0x02);
                 Ports::template out<0x3C5>(byte());
-                far_poke8(static_cast<std::uint16_t>(random() % 2 ? 0xA000 : 0xB000),
-                          static_cast<std::uint16_t>(random()), byte());
+                poke<Ports>(static_cast<std::uint16_t>(random() % 2 ? 0xA000 : 0xB000),
+                            static_cast<std::uint16_t>(random()), byte());
                 break;
         }
     }
     m.set_port_log(nullptr);
+    m.set_rendering(true);
     m.wait_until(m.vga().next_retrace_start(m.vga().next_retrace_start(m.now())));
+}
+
+// Every frame as the front end is given it: its number and what it shows.
+struct FrameRecorder : sim::FrontEnd {
+    std::vector<std::uint64_t>* seen = nullptr;
+    void on_frame(sim::Machine&, const sim::Frame* frame) override
+    {
+        std::uint64_t hash = 14695981039346656037u;
+        if (frame) {
+            for (const std::uint32_t p : frame->pixels) hash = (hash ^ p) * 1099511628211u;
+            for (const std::uint8_t r : frame->changed_rows) hash = (hash ^ r) * 1099511628211u;
+        }
+        seen->insert(seen->end(),
+                     {frame ? frame->number : 0, frame ? frame->compared_with : 0, hash});
+    }
+};
+
+std::function<void()> program;
+void run_program()
+{
+    program();
+}
+
+template <class Ports>
+Outcome drive(bool direct_writes, unsigned seed)
+{
+    Outcome o;
+    sim::Machine m;
+    m.vga().set_direct_writes(direct_writes);
+    FrameRecorder recorder;
+    recorder.seen = &o.delivered;
+    program = [&] { run_script<Ports>(o, m, seed); };
+    m.run(run_program, recorder);
     for (int p = 0; p < 4; ++p) {
         for (std::uint32_t a = 0; a < 0x10000; ++a)
             o.planes.push_back(m.vga().plane_byte(p, static_cast<std::uint16_t>(a)));
@@ -144,6 +221,7 @@ Outcome drive(bool direct_writes, unsigned seed)
     o.registers = registers_of(m.vga());
     m.vga().catch_up();
     o.frame = m.vga().frame().pixels;
+    o.counts = {m.vga().frame_count(), m.vga().frame().number, m.vga().latched_start_address()};
     o.end = m.now();
     return o;
 }
@@ -163,7 +241,7 @@ TEST(VgaFastPaths, LeaveTheVgaAsTheGeneralPathsDo)
 {
     for (const unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
-        const Outcome general = drive<HiddenPorts>(false, seed);
+        const Outcome general = drive<EagerPorts>(false, seed);
         const std::array<Outcome, 3> fast = {drive<KnownPorts>(true, seed),
                                              drive<HiddenPorts>(true, seed),
                                              drive<KnownPorts>(false, seed)};
@@ -174,6 +252,8 @@ TEST(VgaFastPaths, LeaveTheVgaAsTheGeneralPathsDo)
             EXPECT_EQ(fast[i].reads, general.reads);
             EXPECT_TRUE(same_log(fast[i].log, general.log));
             EXPECT_TRUE(fast[i].frame == general.frame);
+            EXPECT_EQ(fast[i].counts, general.counts);
+            EXPECT_TRUE(fast[i].delivered == general.delivered);
             EXPECT_EQ(fast[i].end, general.end);
         }
     }
