@@ -65,6 +65,7 @@ Machine::Machine(MachineConfig config)
     : devices_(std::make_unique<Devices>(*this, clock_, config)),
       vga_(&devices_->vga),
       memory_(&devices_->memory),
+      adlib_(devices_->adlib.get()),
       previous_(current_),
       front_end_(&idle_front_end)
 {

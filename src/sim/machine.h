@@ -11,6 +11,7 @@
 
 #include "pc/pc_types.h"
 #include "pc/vga_registers.h"
+#include "sim/adlib.h"
 #include "sim/clock.h"
 #include "sim/front_end.h"
 #include "sim/vga.h"
@@ -23,7 +24,6 @@ class Memory;
 class Keyboard;
 class Timer;
 class Dos;
-class AdlibCard;
 
 struct MachineConfig {
     bool sound_card = true;
@@ -109,6 +109,7 @@ public:
     {
         if (port == input_status_1_port) return read_status();
         if (known_vga_port(port)) return end_read(port, vga_->read_port_inline(port));
+        if (known_adlib_port(port) && adlib_) return end_read(port, adlib_->read_port(port));
         return read_other_port(port);
     }
     [[gnu::always_inline]] void port_out(std::uint16_t port, std::uint8_t value)
@@ -193,10 +194,14 @@ private:
     }
     void end_status_reads() { repeated_status_ = no_status; }
     // A VGA port the compiler knows: the VGA answers it on any machine (no other device sits
-    // in its range), so the decoder need not be asked.
+    // in its range), so the decoder need not be asked; the card's ports, when it is there.
     [[gnu::always_inline]] static bool known_vga_port(std::uint16_t port)
     {
         return __builtin_constant_p(port) && Vga::owns_port(port);
+    }
+    [[gnu::always_inline]] static bool known_adlib_port(std::uint16_t port)
+    {
+        return __builtin_constant_p(port) && AdlibCard::owns_port(port);
     }
     [[gnu::always_inline]] std::uint8_t end_read(std::uint16_t port, std::uint8_t value)
     {
@@ -211,6 +216,7 @@ private:
     [[gnu::always_inline]] void write_device(std::uint16_t port, std::uint8_t value)
     {
         if (known_vga_port(port)) return vga_->write_port_inline(port, value);
+        if (known_adlib_port(port) && adlib_) return adlib_->write_port(port, value);
         if (decoder_[port] != Device::vga) return write_other_device(port, value);
         vga_->Vga::write_port(port, value);  // tells reschedule_retrace when the timing moves
     }
@@ -226,6 +232,7 @@ private:
     std::unique_ptr<Devices> devices_;
     Vga* vga_;  // the devices on the hot paths, without the indirection
     Memory* memory_;
+    AdlibCard* adlib_;  // null without a sound card
     Machine* previous_ = nullptr;
     FrontEnd* front_end_;
     // The bus's address decoding: which device answers each port.

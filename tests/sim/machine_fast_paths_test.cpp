@@ -1,7 +1,7 @@
-// The VGA's fast paths against its general ones: a port the compiler knows (decoded as the
-// program compiles) against the same port read from a variable; direct plane writes against the
-// general addressing and write modes; the beam brought up to date only where a change needs it
-// against before every access. Each run must leave the same VGA, frames, log and clock.
+// The bus's and the VGA's fast paths against their general ones: a port the compiler knows
+// (decoded as the program compiles) against the same port read from a variable; direct plane writes
+// against the general addressing and write modes; the beam brought up to date only where a change
+// needs it against before every access. Each run must leave the same VGA, frames, log and clock.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -167,6 +167,12 @@ void run_script(Outcome& o, sim::Machine& m, unsigned seed)
             case 9:
                 if (random() % 8 == 0) m.set_rendering(random() % 2);
                 break;
+            case 11:  // the sound card's timer and its status, or the open bus without it
+                Ports::template out<0x388>(static_cast<std::uint8_t>(0x02 + random() % 3));
+                Ports::template out<0x389>(byte());
+                o.reads.push_back(Ports::template in<0x388>());
+                o.reads.push_back(Ports::template in<0x389>());
+                break;
             case 10:  // a wait, as a key read or the BIOS's make
                 m.spend(static_cast<sim::picoseconds>(random() % 20000) * sim::ps_per_us);
                 break;
@@ -208,7 +214,7 @@ template <class Ports>
 Outcome drive(bool direct_writes, unsigned seed)
 {
     Outcome o;
-    sim::Machine m;
+    sim::Machine m({.sound_card = seed != 3});
     m.vga().set_direct_writes(direct_writes);
     FrameRecorder recorder;
     recorder.seen = &o.delivered;
@@ -237,9 +243,9 @@ bool same_log(const std::vector<sim::PortAccess>& a, const std::vector<sim::Port
     return true;
 }
 
-TEST(VgaFastPaths, LeaveTheVgaAsTheGeneralPathsDo)
+TEST(FastPaths, LeaveTheMachineAsTheGeneralPathsDo)
 {
-    for (const unsigned seed : {1u, 2u, 3u}) {
+    for (const unsigned seed : {1u, 2u, 3u}) {  // 3: no sound card
         SCOPED_TRACE(seed);
         const Outcome general = drive<EagerPorts>(false, seed);
         const std::array<Outcome, 3> fast = {drive<KnownPorts>(true, seed),
