@@ -180,6 +180,14 @@ void Vga::fill_planes(std::uint8_t value)
     std::fill(memory_.begin(), memory_.end(), value);
 }
 
+void Vga::fill_plane(int plane, std::uint32_t count, std::uint8_t value)
+{
+    catch_up_for_scan_out();
+    const std::size_t end = 4 * std::min<std::size_t>(count, plane_size);
+    for (std::size_t at = static_cast<std::size_t>(plane & 3); at < end; at += 4)
+        memory_[at] = value;
+}
+
 std::uint8_t Vga::sequencer(std::uint8_t index) const
 {
     return index < sequencer_count ? sequencer_[index] : 0;

@@ -170,6 +170,7 @@ public:
     void load_registers(const RegisterSet& set);
     void load_dac(const std::array<std::array<std::uint8_t, 3>, 256>& table);
     void fill_planes(std::uint8_t value);  // every byte of all four planes
+    void fill_plane(int plane, std::uint32_t count, std::uint8_t value);  // its first count bytes
     // Frames begun since power-on (the blink clock of text mode).
     std::uint64_t frame_count() const { return frame_count_; }
 

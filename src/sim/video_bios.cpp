@@ -87,10 +87,8 @@ void VideoBios::set_mode(std::uint8_t mode)
 
 void VideoBios::clear_text()
 {
-    for (std::uint32_t a = 0; a < text_plane_bytes; ++a) {
-        vga_.set_plane_byte(0, static_cast<std::uint16_t>(a), ' ');
-        vga_.set_plane_byte(1, static_cast<std::uint16_t>(a), 0x07);
-    }
+    vga_.fill_plane(0, text_plane_bytes, ' ');
+    vga_.fill_plane(1, text_plane_bytes, 0x07);
 }
 
 // Plane 2 holds 32-byte character slots; the 8 x 16 set fills the first 16 of each.

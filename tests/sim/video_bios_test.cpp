@@ -50,6 +50,10 @@ TEST(VideoBios, Mode03hFillsBlanksLoadsFontAndTextColours)
     expect_registers(rig.vga, mode03h_registers);
     EXPECT_EQ(rig.memory.read16(0xB8000), 0x0720);
     EXPECT_EQ(rig.memory.read16(0xB8000 + 2 * 1999), 0x0720);
+    // Every page of the 32 KB window is blank, and nothing past it is touched.
+    EXPECT_EQ(rig.memory.read16(0xB8000 + 0x7FFE), 0x0720);
+    EXPECT_EQ(rig.vga.plane_byte(0, 0x8000), 0x00);
+    EXPECT_EQ(rig.vga.plane_byte(1, 0x8000), 0x00);
     for (int row = 0; row < 32; ++row) {
         EXPECT_EQ(rig.vga.plane_byte(2, static_cast<std::uint16_t>(219 * 32 + row)),
                   row < 16 ? 0xFF : 0x00);
