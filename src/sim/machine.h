@@ -14,13 +14,13 @@
 #include "sim/adlib.h"
 #include "sim/clock.h"
 #include "sim/front_end.h"
+#include "sim/memory.h"
 #include "sim/vga.h"
 
 namespace sim {
 
 class VideoBios;
 class SystemBios;
-class Memory;
 class Keyboard;
 class Timer;
 class Dos;
@@ -132,6 +132,15 @@ public:
     // Every PC-interface call but port_in8 tells the machine, so that a repeated read of 3DAh
     // is known to repeat the call just before it.
     void note_interface_call() { end_status_reads(); }
+    // The program's far store: memory().write8 after that note, but with the VGA's window
+    // reached from here, a pointer nearer, as the drawing loops store to it.
+    [[gnu::always_inline]] void poke8(std::uint32_t address, std::uint8_t value)
+    {
+        note_interface_call();
+        // A segment and offset reach 10FFEFh at most: what wraps at 1 MB lands far below the VGA.
+        if (!Memory::in_vga_window(address)) return memory_->write8(address, value);
+        vga_->write_memory(address - Memory::vga_window_start, value);
+    }
 
     // The interrupt flag and the vector table.
     bool interrupts_enabled() const { return interrupts_enabled_; }

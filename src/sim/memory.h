@@ -40,16 +40,17 @@ public:
     // The BIOS's own stores: the same as the processor's, but writes into ROM as well.
     void load(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count);
 
-private:
-    static constexpr std::uint32_t address_space = 0x100000;
+    // The decoding, for a caller that holds the VGA itself.
     static constexpr std::uint32_t vga_window_start = 0xA0000;
-    static constexpr std::uint32_t vga_window_end = 0xC0000;
-    static constexpr std::uint32_t rom_start = 0xC0000;
-
-    static bool in_vga_window(std::uint32_t address)
+    static constexpr bool in_vga_window(std::uint32_t address)
     {
         return address >= vga_window_start && address < vga_window_end;
     }
+
+private:
+    static constexpr std::uint32_t address_space = 0x100000;
+    static constexpr std::uint32_t vga_window_end = 0xC0000;
+    static constexpr std::uint32_t rom_start = 0xC0000;
 
     // Zeroed by the system as each page is first touched: a run pays only for the memory it
     // uses, not for clearing the whole megabyte at power-on.

@@ -13,6 +13,7 @@
 #include "pc/pc.h"
 #include "sim/front_end.h"
 #include "sim/machine.h"
+#include "sim/memory.h"
 #include "sim/vga.h"
 
 namespace {
@@ -52,7 +53,7 @@ struct HiddenPorts {
 };
 
 // Hidden ports, with the beam brought up to now before every access, as a VGA that never lets
-// it wait would have it.
+// it wait would have it, and stores through the memory's own decoding.
 void catch_up()
 {
     sim::Machine::current().vga().catch_up();
@@ -73,7 +74,9 @@ struct EagerPorts {
     static void poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value)
     {
         catch_up();
-        far_poke8(segment, offset, value);
+        sim::Machine& m = sim::Machine::current();
+        m.note_interface_call();
+        m.memory().write8(sim::Memory::linear({segment, offset}), value);
     }
 };
 template <class Ports>
@@ -120,6 +123,8 @@ void run_script(Outcome& o, sim::Machine& m, unsigned seed)
     m.set_rendering(true);
     video_set_mode(0x13);
     std::mt19937 random(seed);
+    // The VGA's window, both halves of it, and free RAM and ROM on either side.
+    constexpr std::uint16_t segments[] = {0xA000, 0xB000, 0x9000, 0xC000};
     const auto byte = [&] { return static_cast<std::uint8_t>(random()); };
     for (int step = 0; step < 8000; ++step) {
         switch (random() % 24) {
@@ -159,7 +164,8 @@ void run_script(Outcome& o, sim::Machine& m, unsigned seed)
                 o.reads.push_back(Ports::template in<0x3D5>());
                 break;
             case 7:
-                o.reads.push_back(far_peek8(0xA000, static_cast<std::uint16_t>(random())));
+                o.reads.push_back(
+                    far_peek8(segments[random() % 4], static_cast<std::uint16_t>(random())));
                 break;
             case 8:
                 Ports::template out<0x3C6>(random() % 2 ? 0xFF : byte());
@@ -179,8 +185,7 @@ void run_script(Outcome& o, sim::Machine& m, unsigned seed)
             default:  // a pixel, as the glyph loops put it
                 Ports::template out<0x3C4>(0x02);
                 Ports::template out<0x3C5>(byte());
-                poke<Ports>(static_cast<std::uint16_t>(random() % 2 ? 0xA000 : 0xB000),
-                            static_cast<std::uint16_t>(random()), byte());
+                poke<Ports>(segments[random() % 4], static_cast<std::uint16_t>(random()), byte());
                 break;
         }
     }
