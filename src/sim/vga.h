@@ -214,12 +214,17 @@ private:
     void write_graphics(std::uint8_t value);
     void write_dac_data(std::uint8_t value)
     {
-        dac_pending_[static_cast<std::size_t>(dac_write_step_)] = value & 0x3F;
+        // The components wait in one word: three byte stores read back as a whole would stall
+        // the host's store forwarding, once an entry.
+        const unsigned shift = 8 * static_cast<unsigned>(dac_write_step_);
+        dac_pending_ = (dac_pending_ & ~(0xFFu << shift)) | std::uint32_t{value & 0x3Fu} << shift;
         if (++dac_write_step_ < 3) return;
         catch_up_for_scan_out();
         dac_write_step_ = 0;
         note_dac_change(dac_write_index_);
-        dac_[dac_write_index_++] = dac_pending_;
+        dac_[dac_write_index_++] = {static_cast<std::uint8_t>(dac_pending_),
+                                    static_cast<std::uint8_t>(dac_pending_ >> 8),
+                                    static_cast<std::uint8_t>(dac_pending_ >> 16)};
     }
     std::uint8_t read_dac_data()
     {
@@ -336,7 +341,7 @@ private:
     int dac_read_step_ = 0;
     int dac_write_step_ = 0;
     bool dac_reading_ = false;
-    std::array<std::uint8_t, 3> dac_pending_{};
+    std::uint32_t dac_pending_ = 0;  // red, green, blue from the low byte up
 
     // The beam: line k after the anchor starts at anchor_ + k * whole + k * remainder / clock_hz.
     Timing timing_;
