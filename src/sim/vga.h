@@ -160,7 +160,7 @@ public:
     {
         return memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)];
     }
-    // Inline: a mode set loads the font and clears the text through this, byte by byte.
+    // Inline: a mode set loads the font through this, byte by byte.
     void set_plane_byte(int plane, std::uint16_t offset, std::uint8_t value)
     {
         catch_up_for_scan_out();
