@@ -54,6 +54,12 @@ head -2 "$work/run/zuzad!.app" | tr -d '\r' | tail -1 | grep -qx Doza ||
 "$root/usr/bin/idledrift" --headless --keys '{wait 1}x' --capture 0.5="$work/snow.png" ||
     fail "idledrift from the package ended with $?"
 [ -s "$work/snow.png" ] || fail "idledrift's capture is missing"
+# The sound core is a module too, loaded from where the programs are installed once a run is heard.
+code=0
+"$root/usr/bin/joinform" --headless --time-limit 1 --wav "$work/tune.wav" --dir "$work/run" 2> /dev/null ||
+    code=$?
+[ $code -eq 124 ] || fail "joinform with --wav from the package ended with $code"
+[ "$(stat -c %s "$work/tune.wav")" -gt 90000 ] || fail "joinform's tune is missing from the WAV"
 # The window is a module of its own, found from where the programs are installed: without a
 # display it is loaded and says so.
 env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/idledrift" > /dev/null 2> "$work/window.txt" || true
