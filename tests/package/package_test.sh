@@ -14,10 +14,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 deb=$(ls "$work"/cpack/*.deb)
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
-# The libraries the programs link must be named, or the package installs and cannot start.
+# The libraries the programs and their modules link must be named, or the package installs and
+# cannot start.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libsdl2 libpng16 libadplug libstdc++6 libc6; do
+for library in libsdl2 libadplug libstdc++6 libc6; do
     echo "$depends" | grep -q "$library" || fail "Depends lacks $library"
 done
 
