@@ -1,16 +1,10 @@
 #include "sim/memory.h"
 
-#include <new>
-
 #include "sim/vga.h"
 
 namespace sim {
 
-Memory::Memory(Vga& vga)
-    : vga_(vga), bytes_(static_cast<std::uint8_t*>(std::calloc(address_space, 1)))
-{
-    if (!bytes_) throw std::bad_alloc();
-}
+Memory::Memory(Vga& vga) : vga_(vga) {}
 
 std::uint16_t Memory::read16(std::uint32_t address) const
 {

@@ -2,6 +2,8 @@
 #include "sim/vga.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "sim/vga_tables.h"
@@ -223,6 +225,36 @@ void Vga::fill_planes(std::uint8_t value)
 {
     catch_up();
     std::fill(memory_.begin(), memory_.end(), value);
+}
+
+// A word holds one offset of all four planes, plane p in its byte p.
+void Vga::fill_planes(std::uint8_t plane_mask, std::uint16_t offset, std::size_t count,
+                      const std::array<std::uint8_t, 4>& values)
+{
+    static_assert(std::endian::native == std::endian::little);
+    catch_up();
+    std::uint32_t keep = 0;
+    std::uint32_t put = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (plane_mask >> p & 1)
+            put |= std::uint32_t{values[static_cast<std::size_t>(p)]} << 8 * p;
+        else
+            keep |= 0xFFu << 8 * p;
+    }
+    std::uint8_t* at = &memory_[4 * std::size_t{offset}];
+    for (std::size_t i = 0; i < count; ++i, at += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, at, 4);
+        word = (word & keep) | put;
+        std::memcpy(at, &word, 4);
+    }
+}
+
+void Vga::write_plane(int plane, std::uint16_t offset, const std::uint8_t* bytes, std::size_t count)
+{
+    catch_up();
+    std::uint8_t* byte = &memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)];
+    for (std::size_t i = 0; i < count; ++i) byte[4 * i] = bytes[i];
 }
 
 std::uint8_t Vga::sequencer(std::uint8_t index) const

@@ -82,6 +82,12 @@ public:
         catch_up();
         memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)] = value;
     }
+    // The same in bulk, within the planes, for a mode set's text clear and font load: values[p]
+    // into each plane p of plane_mask at count offsets from offset on, and count bytes into one
+    // plane.
+    void fill_planes(std::uint8_t plane_mask, std::uint16_t offset, std::size_t count,
+                     const std::array<std::uint8_t, 4>& values);
+    void write_plane(int plane, std::uint16_t offset, const std::uint8_t* bytes, std::size_t count);
     std::uint8_t sequencer(std::uint8_t index) const;
     std::uint8_t crtc(std::uint8_t index) const;
     std::uint8_t graphics(std::uint8_t index) const;
