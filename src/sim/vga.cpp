@@ -241,8 +241,17 @@ void Vga::fill_planes(std::uint8_t plane_mask, std::uint16_t offset, std::size_t
         else
             keep |= 0xFFu << 8 * p;
     }
+    // Two offsets a step, then the odd one.
+    const std::uint64_t keep2 = keep | std::uint64_t{keep} << 32;
+    const std::uint64_t put2 = put | std::uint64_t{put} << 32;
     std::uint8_t* at = &memory_[4 * std::size_t{offset}];
-    for (std::size_t i = 0; i < count; ++i, at += 4) {
+    for (std::size_t i = 0; i + 1 < count; i += 2, at += 8) {
+        std::uint64_t words;
+        std::memcpy(&words, at, 8);
+        words = (words & keep2) | put2;
+        std::memcpy(at, &words, 8);
+    }
+    if (count % 2) {
         std::uint32_t word;
         std::memcpy(&word, at, 4);
         word = (word & keep) | put;
