@@ -23,8 +23,11 @@ bool shapes_timing(std::uint8_t crtc_index)
 }
 }  // namespace
 
+// The planes are zeroed in one call, not a fault a page: the first mode set writes them whole.
 Vga::Vga(const Clock& clock)
-    : clock_(clock), memory_(4 * plane_size, 0), line_buffer_((256 + 1) * 9 + 16, 0)
+    : clock_(clock),
+      memory_(4 * plane_size, ZeroedPages::at_once),
+      line_buffer_((256 + 1) * 9 + 16, 0)
 {
     // Power-on: the BIOS's text mode registers; the machine sets the mode properly.
     anchor_ = line_start_ = clock_.now;

@@ -11,6 +11,7 @@
 #include "pc/vga_registers.h"
 #include "sim/clock.h"
 #include "sim/frame.h"
+#include "sim/zeroed_array.h"
 
 namespace sim {
 
@@ -202,7 +203,7 @@ private:
     Frame work_;  // the frame being scanned out
 
     // Plane bytes interleaved: byte a of plane p at 4 * a + p.
-    std::vector<std::uint8_t> memory_;
+    ZeroedArray<std::uint8_t> memory_;
     std::array<std::uint8_t, 4> latches_{};
 
     std::uint8_t misc_ = 0;
