@@ -9,6 +9,9 @@ namespace sim {
 
 namespace {
 
+// Kept writes beyond this start the core even with nobody listening, to bound their memory.
+constexpr std::size_t max_unfed_writes = 0x10000;
+
 // Operator registers exist for offsets 00h-05h, 08h-0Dh and 10h-15h of each group.
 bool is_operator_offset(int offset)
 {
@@ -32,11 +35,6 @@ bool is_opl2_sound_register(std::uint8_t reg)
         if (is_channel_register(reg, group)) return true;
     return false;
 }
-
-namespace {
-// Kept writes beyond this start the core even with nobody listening, to bound their memory.
-constexpr std::size_t max_unfed_writes = 0x10000;
-}  // namespace
 
 OplSynth::OplSynth() = default;
 
