@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,26 @@ TEST(Loading, AHeadlessRunLoadsTheSoundCoreOnlyWhenItsSamplesAreWanted)
             EXPECT_GT(run.file("out.wav").size(), 40000u);
         }
     }
+}
+
+// Without its sound core beside it or installed, a program still runs while nobody listens, and
+// says why when a run is to be heard, as the loader would of a missing library.
+TEST(Loading, WithoutItsSoundCoreAProgramRunsUnheardAndSaysWhyItCannotBeHeard)
+{
+    const test_support::TempFolder alone("e2e");
+    const std::filesystem::path program = alone.path() / "joinform";
+    std::filesystem::copy_file(
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "joinform", program);
+    const e2e::RunResult unheard =
+        run_program(program.string(), {"--headless", "--time-limit", "0.5"});
+    EXPECT_EQ(unheard.exit_code, 124) << unheard.err;
+    const e2e::RunResult heard =
+        run_program(program.string(), {"--headless", "--time-limit", "0.5", "--wav", "out.wav"});
+    EXPECT_EQ(heard.exit_code, 127);
+    EXPECT_NE(heard.err.find("joinform: cannot load the FM sound core (" +
+                             program.parent_path().string()),
+              std::string::npos)
+        << heard.err;
 }
 
 TEST(Loading, AWindowRunLoadsTheWindowModule)
