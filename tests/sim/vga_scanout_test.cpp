@@ -311,9 +311,10 @@ TEST_F(VgaScanout, SixteenColourDotsTakeABitOfEachPlane)
     rig.vga.set_plane_byte(1, 0, 0x82);
     rig.vga.set_plane_byte(3, 0, 0x01);
     rig.vga.set_plane_byte(2, 1, 0x80);
+    rig.vga.set_plane_byte(0, 1, 0x40);
     constexpr std::uint32_t light_blue = 0x5555FF;
-    const std::vector<std::uint32_t> eight = {cyan, 0, 0, 0, 0, 0, green, light_blue,
-                                              red,  0, 0, 0, 0, 0, 0,     0};
+    const std::vector<std::uint32_t> eight = {cyan, 0,    0, 0, 0, 0, green, light_blue,
+                                              red,  blue, 0, 0, 0, 0, 0,     0};
     std::vector<std::uint32_t> nine = eight;
     nine.insert(nine.begin() + 8, 0u);
     rig.set_dac(0, 0, 0, 0);
@@ -332,37 +333,42 @@ TEST_F(VgaScanout, SixteenColourDotsTakeABitOfEachPlane)
 }
 
 // Nine-dot characters in 256-colour mode give an odd width: the last dot is black, whatever the
-// frame scanned into that buffer before showed there.
+// frame scanned into that buffer before showed there. (77 characters end on a whole fetch plus
+// two pixels, 79 on one plus three.)
 TEST_F(VgaScanout, AnOddWidthEndsWithABlackDot)
 {
-    for (const bool unchained : {true, false}) {
-        rig.bios.set_mode(0x13);
-        if (unchained) {
-            set_unchained_640();
-            put_virtual(344, 0, 1);
-            put_virtual(345, 0, 15);
-        } else {
-            rig.vga.write_memory(344, 1);
-            rig.vga.write_memory(345, 15);
+    for (const int characters : {77, 79}) {
+        const int width = 9 * characters, last = width / 2 - 1;  // the last whole pixel
+        for (const bool unchained : {true, false}) {
+            rig.bios.set_mode(0x13);
+            if (unchained) {
+                set_unchained_640();
+                put_virtual(last - 1, 0, 1);
+                put_virtual(last, 0, 15);
+            } else {
+                rig.vga.write_memory(static_cast<std::uint32_t>(last - 1), 1);
+                rig.vga.write_memory(static_cast<std::uint32_t>(last), 15);
+            }
+            sequencer(0x01, 0x00);
+            unprotect_crtc();
+            rig.crtc(0x01, static_cast<std::uint8_t>(characters - 1));
+            rig.attribute(0x11, 4);
+            rig.in(0x3DA);
+            rig.out(0x3C0, 0x00);  // two frames of the overscan colour in both buffers
+            rig.rendered_frame();
+            rig.to_retrace();
+            rig.in(0x3DA);
+            rig.out(0x3C0, 0x20);
+            rig.to_retrace();
+            const Frame& f = rig.vga.frame();
+            SCOPED_TRACE(testing::Message()
+                         << characters << " characters, " << (unchained ? "unchained" : "chain-4"));
+            ASSERT_EQ(f.width, width);
+            EXPECT_EQ(pixel(f, 2 * last - 2, 0), blue);
+            EXPECT_EQ(pixel(f, 2 * last + 1, 0), white);
+            EXPECT_EQ(pixel(f, width - 1, 0), 0u);
+            EXPECT_EQ(pixel(f, width - 1, 399), 0u);
         }
-        sequencer(0x01, 0x00);
-        unprotect_crtc();
-        rig.crtc(0x01, 76);  // 77 characters of 9 dots: 693 dots, 346 pixels and one dot
-        rig.attribute(0x11, 4);
-        rig.in(0x3DA);
-        rig.out(0x3C0, 0x00);  // two frames of the overscan colour in both buffers
-        rig.rendered_frame();
-        rig.to_retrace();
-        rig.in(0x3DA);
-        rig.out(0x3C0, 0x20);
-        rig.to_retrace();
-        const Frame& f = rig.vga.frame();
-        SCOPED_TRACE(unchained ? "unchained" : "chain-4");
-        ASSERT_EQ(f.width, 693);
-        EXPECT_EQ(pixel(f, 688, 0), blue);
-        EXPECT_EQ(pixel(f, 691, 0), white);
-        EXPECT_EQ(pixel(f, 692, 0), 0u);
-        EXPECT_EQ(pixel(f, 692, 399), 0u);
     }
 }
 
