@@ -317,7 +317,6 @@ TEST_F(VgaScanout, SixteenColourDotsTakeABitOfEachPlane)
                                               red,  blue, 0, 0, 0, 0, 0,     0};
     std::vector<std::uint32_t> nine = eight;
     nine.insert(nine.begin() + 8, 0u);
-    rig.set_dac(0, 0, 0, 0);
     struct Case {
         std::uint8_t clocking, pel;
         const std::vector<std::uint32_t>& dots;
