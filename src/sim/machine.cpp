@@ -407,39 +407,20 @@ std::uint8_t Machine::read_other_port(std::uint16_t port)
     return value;
 }
 
-std::uint8_t Machine::wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value)
+std::uint8_t Machine::step_port_wait(std::uint16_t port, std::uint8_t mask, std::uint8_t value)
 {
-    if (port != input_status_1_port || port_log_ || !fast_forward_) {
-        std::uint8_t read;
-        do {
-            read = port_in(port);
-        } while ((read & mask) != value);
-        return read;
-    }
-    end_status_reads();
-    for (;;) {
-        const picoseconds at = clock_.now;
-        const std::uint8_t read = vga_->read_status_at(at);
-        if ((read & mask) == value) {
-            wait_until(at + port_access_cost);
-            return read;
-        }
-        // Every read before the first at or after the change reads the same: the next read that
-        // can differ is the first of them at or after it. A wait for the retrace alone passes
-        // over the display-enable edges of every line.
-        const bool retrace_start_only =
-            (mask & ~status_vertical_retrace) == 0 && (read & status_vertical_retrace) == 0;
-        const picoseconds change =
-            retrace_start_only ? vga_->next_retrace_start(at) : vga_->next_status_change(at);
-        const picoseconds next_read = at + reads_to_reach(change - at) * port_access_cost;
-        if (next_event_ <= next_read) {
-            // An event comes first: the read after it, as stepping makes it, with the event
-            // delivered on the way; its handler may move the clock and the beam.
-            wait_until(at + reads_to_reach(next_event_ - at) * port_access_cost);
-        } else {
-            clock_.now = next_read;
-        }
-    }
+    std::uint8_t read;
+    do {
+        read = port_in(port);
+    } while ((read & mask) != value);
+    return read;
+}
+
+void Machine::read_after_event(picoseconds at)
+{
+    // The read after the event, as stepping makes it, with the event delivered on the way; its
+    // handler may move the clock and the beam.
+    wait_until(at + reads_to_reach(next_event_ - at) * port_access_cost);
 }
 
 void Machine::port_out16(std::uint16_t port, std::uint16_t value)

@@ -121,7 +121,36 @@ public:
     // Reads port until the bits in mask read as value; returns that read. The same reads at the
     // same times as a loop of port_in, each spending its cost and delivering the events it
     // crosses, but a poll of 3DAh jumps from read to read where the status can change.
-    std::uint8_t wait_port(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
+    [[gnu::always_inline]] std::uint8_t wait_port(std::uint16_t port, std::uint8_t mask,
+                                                  std::uint8_t value)
+    {
+        if (port != input_status_1_port || port_log_ || !fast_forward_) [[unlikely]]
+            return step_port_wait(port, mask, value);
+        end_status_reads();
+        // A wait for the retrace alone passes over the display-enable edges of every line.
+        const bool retrace_wait = (mask & ~status_vertical_retrace) == 0;
+        for (;;) {
+            const picoseconds at = clock_.now;
+            const std::uint8_t read = vga_->read_status_at(at);
+            if ((read & mask) == value) {
+                wait_until(at + port_access_cost);
+                return read;
+            }
+            // Every read before the first at or after the change reads the same: the next read
+            // that can differ is the first of them at or after it (the change is after at).
+            const picoseconds change = retrace_wait && !(read & status_vertical_retrace)
+                                           ? vga_->next_retrace_start(at)
+                                           : vga_->next_status_change_after(at, read);
+            const auto reads = static_cast<std::uint64_t>(change - at + port_access_cost - 1) /
+                               std::uint64_t{port_access_cost};
+            const picoseconds next_read = at + static_cast<picoseconds>(reads) * port_access_cost;
+            if (next_event_ <= next_read) [[unlikely]] {
+                read_after_event(at);
+            } else {
+                clock_.now = next_read;
+            }
+        }
+    }
     // Every port access from now on is appended to log (null: none).
     void set_port_log(std::vector<PortAccess>* log) { port_log_ = log; }
     // Whether a repeated read of 3DAh may jump ahead (see clock.h); on by default.
@@ -191,6 +220,8 @@ private:
     }
     void end_status_reads() { repeated_status_ = no_status; }
     std::uint8_t read_other_port(std::uint16_t port);
+    std::uint8_t step_port_wait(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
+    void read_after_event(picoseconds at);
     std::uint8_t read_device(std::uint16_t port);
     void write_device(std::uint16_t port, std::uint8_t value)
     {

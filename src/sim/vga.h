@@ -29,7 +29,7 @@ public:
     // The same, for a caller that holds the clock's time already (now must be clock.now).
     std::uint8_t read_status_at(picoseconds now)
     {
-        if (now >= next_line_start_) advance_to(now);
+        if (now >= next_line_start_) catch_up_to(now);
         attribute_data_next_ = false;  // the read resets the 3C0h flip-flop
         return now >= display_end_at_ ? line_status_ | status_display_disabled : line_status_;
     }
@@ -53,6 +53,15 @@ public:
         }
         return next_status_change_from(after);
     }
+    // The same, just after a read at `at` that gave `read`: the beam is on at's line, and the
+    // read tells which part of it. Never later than the change, and for the timings of the
+    // real modes never earlier.
+    picoseconds next_status_change_after(picoseconds at, std::uint8_t read) const
+    {
+        if (!(read & status_display_disabled)) return display_end_at_;
+        if (status_changes_at_next_line_) return next_line_start_;
+        return next_status_change_from(at);
+    }
     // How many times the beam's timing has been derived anew (each may move every future line).
     std::uint64_t retimings() const { return retimings_; }
     // Told after every such change, so that whoever schedules retraces can ask again.
@@ -64,7 +73,7 @@ public:
     // The VGA also does this itself before any change of its state.
     void catch_up()
     {
-        if (clock_.now >= next_line_start_) advance_to(clock_.now);
+        if (clock_.now >= next_line_start_) catch_up_to(clock_.now);
     }
     // The last frame scanned out completely (valid after the retrace that ended it).
     const Frame& frame() const { return frame_; }
@@ -111,7 +120,8 @@ private:
         int retrace_end = 0;  // first line after the retrace
         int display_chars = 0;
         int char_dots = 8;
-        picoseconds long_wait = 0;  // a wait this far past the next line skips ahead
+        picoseconds long_wait = 0;   // a wait this far past the next line skips ahead
+        picoseconds short_wait = 0;  // and one this far, when nothing is scanned out, jumps
     };
     // What the beam does on each line of the frame: the 3DAh bits that hold for the whole line
     // and the moments that begin there, looked up as the beam steps rather than worked out.
@@ -137,17 +147,56 @@ private:
     std::uint8_t combine(int plane, std::uint8_t value) const;
     void update_write_path();
 
+    // The beam, from the start of the next line up to now. A poll mostly crosses one line:
+    // that step is inline, on the hot path of every wait for display enable.
+    void catch_up_to(picoseconds now)
+    {
+        if (now - next_line_start_ < timing_.line_whole) {
+            step_line();
+        } else {
+            advance_to(now);
+        }
+    }
+    void step_line()
+    {
+        line_start_ = next_line_start_;
+        ++line_number_;
+        // Written to compile without a branch: whether it wraps follows no pattern a
+        // predictor learns.
+        const std::int64_t sum = remainder_ + timing_.line_remainder;
+        remainder_ = sum >= timing_.clock_hz ? sum - timing_.clock_hz : sum;
+        const bool carry = remainder_ + timing_.line_remainder >= timing_.clock_hz;
+        next_line_start_ = line_start_ + timing_.line_whole + (carry ? 1 : 0);
+        display_end_at_ = line_start_ + timing_.display_end;
+        if (++line_ >= timing_.total_lines) line_ = 0;
+        begin_line();
+    }
+    void begin_line()
+    {
+        update_line_status();
+        const std::uint8_t kind = line_kinds_[static_cast<std::size_t>(line_)];
+        if (kind & (frame_start_mark | retrace_start_mark)) [[unlikely]]
+            begin_frame_or_retrace();
+        if (scanning_frame_ && !(kind & status_display_disabled)) [[unlikely]]
+            scan_line(line_);
+    }
+    void update_line_status()
+    {
+        const std::uint8_t kind = line_kinds_[static_cast<std::size_t>(line_)];
+        status_changes_at_next_line_ = kind & changes_at_next_line_mark;
+        line_status_ = kind & line_status_bits;
+    }
+
     // vga_beam.cpp: timing
     void retime();
     void advance_to(picoseconds now);
     void skip_ahead(picoseconds now);
-    void step_line();
-    void update_line_status();
+    void pass_unseen_lines(picoseconds now);
+    std::int64_t lines_until(picoseconds t) const;
     void describe_lines();
     void begin_frame_or_retrace();
     picoseconds next_status_change_from(picoseconds after) const;
     bool changes_at_next_line(int line) const;
-    void begin_line();
     void begin_frame();
     void begin_retrace();
     void latch_start_address();

@@ -6,6 +6,7 @@
 // stepped exactly with a remainder, so no rounding accumulates. Display starts at the start
 // of each line, which is when the line is scanned out.
 #include <algorithm>
+#include <limits>
 
 #include "sim/vga.h"
 
@@ -16,6 +17,8 @@ constexpr std::int64_t dot_clock_25mhz = 25'175'000;
 constexpr std::int64_t dot_clock_28mhz = 28'322'000;
 constexpr int horizontal_total_extra = 5;  // CRTC 00h counts characters minus five
 constexpr int vertical_total_extra = 2;    // CRTC 06h counts lines minus two
+// Stepping a line is cheaper than the division that passes many at once.
+constexpr int unseen_lines_passed_at_once = 4;
 
 __extension__ typedef __int128 int128;
 
@@ -61,6 +64,7 @@ void Vga::retime()
     const int end_bits = crtc_[crtc_vertical_retrace_end] & crtc_retrace_end;
     t.retrace_end = t.retrace_start + ((end_bits - t.retrace_start - 1) & 0x0F) + 1;
     t.long_wait = 3 * (t.total_lines * (t.line_whole + 1));
+    t.short_wait = unseen_lines_passed_at_once * t.line_whole;
     timing_ = t;
     describe_lines();
 
@@ -138,9 +142,44 @@ void Vga::set_rendering(bool on)
 void Vga::advance_to(picoseconds now)
 {
     if (now - next_line_start_ > timing_.long_wait) skip_ahead(now);
-    do {
-        step_line();
-    } while (now >= next_line_start_);
+    if (!scanning_frame_ && now - next_line_start_ >= timing_.short_wait) pass_unseen_lines(now);
+    while (now >= next_line_start_) step_line();
+}
+
+// Lines that nobody scans out only count frames and latch the start address, so the beam can
+// pass them in one step; a frame that will be scanned out is begun by stepping.
+void Vga::pass_unseen_lines(picoseconds now)
+{
+    const int total = timing_.total_lines;
+    std::int64_t lines = lines_until(now);
+    if (rendering_wanted_) lines = std::min<std::int64_t>(lines, total - 1 - line_);
+    if (lines <= 0) return;
+    frame_count_ += static_cast<std::uint64_t>((line_ + lines) / total);
+    const int to_retrace = (timing_.retrace_start - line_ + total - 1) % total + 1;
+    if (to_retrace <= lines) latch_start_address();
+    // Line n + j starts j * whole + (remainder_ + j * line_remainder) / clock_hz after line n;
+    // lines_until keeps these products inside 64 bits.
+    const std::int64_t fraction = remainder_ + lines * timing_.line_remainder;
+    line_number_ += lines;
+    line_start_ += lines * timing_.line_whole + fraction / timing_.clock_hz;
+    remainder_ = fraction % timing_.clock_hz;
+    const bool carry = remainder_ + timing_.line_remainder >= timing_.clock_hz;
+    next_line_start_ = line_start_ + timing_.line_whole + (carry ? 1 : 0);
+    display_end_at_ = line_start_ + timing_.display_end;
+    line_ = static_cast<int>((line_ + lines) % total);
+    update_line_status();
+}
+
+// How many lines after the beam's own the one holding t starts: the largest j whose start,
+// j * whole + (remainder_ + j * line_remainder) / clock_hz after this line's, is at or before
+// t. Zero when that takes more than 64 bits (a wait so long that stepping or skip_ahead does).
+std::int64_t Vga::lines_until(picoseconds t) const
+{
+    const int128 bound = int128{t - line_start_ + 1} * timing_.clock_hz - remainder_ - 1;
+    if (bound > std::numeric_limits<std::int64_t>::max()) return 0;
+    const auto span = static_cast<std::int64_t>(
+        line_span(timing_.line_whole, timing_.line_remainder, timing_.clock_hz));
+    return static_cast<std::int64_t>(bound) / span;
 }
 
 // A long wait: go straight to two frames before now, so that at most one whole frame is
@@ -163,19 +202,6 @@ void Vga::skip_ahead(picoseconds now)
     update_line_status();
 }
 
-void Vga::step_line()
-{
-    line_start_ = next_line_start_;
-    ++line_number_;
-    remainder_ += timing_.line_remainder;
-    if (remainder_ >= timing_.clock_hz) remainder_ -= timing_.clock_hz;
-    const bool carry = remainder_ + timing_.line_remainder >= timing_.clock_hz;
-    next_line_start_ = line_start_ + timing_.line_whole + (carry ? 1 : 0);
-    display_end_at_ = line_start_ + timing_.display_end;
-    if (++line_ >= timing_.total_lines) line_ = 0;
-    begin_line();
-}
-
 // Whether, after display enable ends on a displayed line, 3DAh can change at the next line's
 // start (else not before the retrace).
 bool Vga::changes_at_next_line(int line) const
@@ -196,22 +222,6 @@ void Vga::describe_lines()
         if (line == timing_.retrace_start) kind |= retrace_start_mark;
         line_kinds_[static_cast<std::size_t>(line)] = kind;
     }
-}
-
-void Vga::update_line_status()
-{
-    const std::uint8_t kind = line_kinds_[static_cast<std::size_t>(line_)];
-    status_changes_at_next_line_ = kind & changes_at_next_line_mark;
-    line_status_ = kind & line_status_bits;
-}
-
-void Vga::begin_line()
-{
-    update_line_status();
-    const std::uint8_t kind = line_kinds_[static_cast<std::size_t>(line_)];
-    if (kind & (frame_start_mark | retrace_start_mark)) [[unlikely]]
-        begin_frame_or_retrace();
-    if (scanning_frame_ && !(kind & status_display_disabled)) scan_line(line_);
 }
 
 void Vga::begin_frame_or_retrace()

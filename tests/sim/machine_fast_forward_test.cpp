@@ -108,9 +108,11 @@ WaitTrace wait_for_patterns(bool use_primitive)
         std::uint8_t value;
     };
     // Retrace edges, display-enable edges, and two bits at once (display off outside retrace,
-    // which the status reaches only after changes that do not match).
-    constexpr Pattern patterns[] = {{0x08, 0x00}, {0x08, 0x08}, {0x01, 0x00}, {0x01, 0x01},
-                                    {0x09, 0x01}, {0x01, 0x00}, {0x09, 0x09}, {0x00, 0x00}};
+    // from the middle of a displayed line, and in retrace, which the status reaches only after
+    // changes that do not match).
+    constexpr Pattern patterns[] = {{0x08, 0x00}, {0x08, 0x08}, {0x01, 0x00},
+                                    {0x01, 0x01}, {0x01, 0x00}, {0x09, 0x01},
+                                    {0x01, 0x00}, {0x09, 0x09}, {0x00, 0x00}};
     WaitTrace result;
     Trace ticks;
     trace = &ticks;
