@@ -242,10 +242,11 @@ bool WindowDisplay::paint()
     const int pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
     std::uint32_t* origin = static_cast<std::uint32_t*>(surface->pixels) +
                             static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x;
-    const std::vector<Rect> drawn =
+    const std::vector<Rect>& drawn =
         scaler_.draw(frame_->pixels.data(), whole ? nullptr : pending_.rows(), origin, pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    std::vector<SDL_Rect> updated;
+    std::vector<SDL_Rect>& updated = updated_;
+    updated.clear();
     if (whole) {
         updated.push_back(SDL_Rect{0, 0, output.width, output.height});
     } else {

@@ -70,6 +70,7 @@ private:
     bool software_ = false;
     SDL_Surface* surface_ = nullptr;  // the window's surface as last painted
     Size surface_size_;
+    std::vector<SDL_Rect> updated_;  // the areas of the surface painted last
     SoftwareScaler scaler_;
     const sim::Frame* frame_ = nullptr;
     PendingRows pending_;

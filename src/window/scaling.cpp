@@ -62,6 +62,31 @@ void blend_rows(const std::uint8_t* __restrict upper, const std::uint8_t* __rest
     for (; i < bytes; ++i) out[i] = mix(upper[i], lower[i], v, w);
 }
 
+// Each pixel twice; in blocks the compiler turns into vector instructions.
+void double_pixels(const std::uint32_t* __restrict source, std::uint32_t* __restrict out,
+                   std::size_t count)
+{
+    constexpr std::size_t block = 8;
+    std::size_t x = 0;
+    for (; x + block <= count; x += block) {
+        for (std::size_t j = 0; j < block; ++j) {
+            out[2 * (x + j)] = source[x + j];
+            out[2 * (x + j) + 1] = source[x + j];
+        }
+    }
+    for (; x < count; ++x) out[2 * x] = out[2 * x + 1] = source[x];
+}
+
+const std::uint8_t* as_bytes(const std::uint32_t* pixels)
+{
+    return reinterpret_cast<const std::uint8_t*>(pixels);
+}
+
+std::uint8_t* as_bytes(std::uint32_t* pixels)
+{
+    return reinterpret_cast<std::uint8_t*>(pixels);
+}
+
 AxisStep sharp_step(int i, int source, int target)
 {
     // Sampled at its centre, output position i falls between two texels of the enlargement.
@@ -153,6 +178,25 @@ SoftwareScaler::SoftwareScaler(Size frame, Size picture, Scaling scaling)
                                  [](const AxisStep& step) { return step.weight == 0; });
     for (std::vector<std::uint32_t>& row : spare_)
         row.resize(static_cast<std::size_t>(std::max(0, picture.width)));
+    blended_.resize(static_cast<std::size_t>(std::max(0, frame.width)));
+}
+
+void SoftwareScaler::scale_across(const std::uint32_t* source, std::uint32_t* out) const
+{
+    const auto width = static_cast<std::size_t>(picture_.width);
+    if (plain_columns_ && picture_.width == frame_.width) {
+        std::memcpy(out, source, width * sizeof *out);
+    } else if (plain_columns_ && picture_.width == 2 * frame_.width) {
+        double_pixels(source, out, static_cast<std::size_t>(frame_.width));
+    } else if (plain_columns_) {
+        for (std::size_t x = 0; x < width; ++x) out[x] = source[columns_[x].first];
+    } else {
+        for (std::size_t x = 0; x < width; ++x) {
+            const AxisStep& step = columns_[x];
+            out[x] = step.weight == 0 ? source[step.first]
+                                      : blend(source[step.first], source[step.second], step.weight);
+        }
+    }
 }
 
 const std::uint32_t* SoftwareScaler::scaled_row(const std::uint32_t* frame, int row,
@@ -163,31 +207,53 @@ const std::uint32_t* SoftwareScaler::scaled_row(const std::uint32_t* frame, int 
     if (made_row_[slot] == row) return made_at_[slot];
     made_row_[slot] = row;
     made_at_[slot] = into;
-    std::uint32_t* out = into;
-    const std::uint32_t* source = frame + static_cast<std::ptrdiff_t>(row) * frame_.width;
-    const auto width = static_cast<std::size_t>(picture_.width);
-    if (plain_columns_ && picture_.width == frame_.width) {
-        std::memcpy(out, source, width * sizeof *out);
-    } else if (plain_columns_ && picture_.width == 2 * frame_.width) {
-        for (std::size_t x = 0; x < width / 2; ++x) out[2 * x] = out[2 * x + 1] = source[x];
-    } else if (plain_columns_) {
-        for (std::size_t x = 0; x < width; ++x) out[x] = source[columns_[x].first];
-    } else {
-        for (std::size_t x = 0; x < width; ++x) {
-            const AxisStep& step = columns_[x];
-            out[x] = step.weight == 0 ? source[step.first]
-                                      : blend(source[step.first], source[step.second], step.weight);
-        }
-    }
-    return out;
+    scale_across(frame + static_cast<std::ptrdiff_t>(row) * frame_.width, into);
+    return into;
 }
 
-std::vector<Rect> SoftwareScaler::draw(const std::uint32_t* frame, const std::uint8_t* changed,
-                                       std::uint32_t* dst, int dst_pitch)
+void SoftwareScaler::draw_line(const std::uint32_t* frame, int row, std::uint32_t* out)
+{
+    // Made straight into the picture the first time, copied from there after.
+    const std::uint32_t* made = scaled_row(frame, row, out);
+    if (made != out) std::memcpy(out, made, static_cast<std::size_t>(picture_.width) * sizeof *out);
+}
+
+void SoftwareScaler::draw_seam(const std::uint32_t* frame, const AxisStep& step, std::uint32_t* out)
+{
+    const auto frame_width = static_cast<std::size_t>(frame_.width);
+    const std::uint32_t* upper = frame + static_cast<std::size_t>(step.first) * frame_width;
+    const std::uint32_t* lower = frame + static_cast<std::size_t>(step.second) * frame_width;
+    // A double-scanned line blends with its own copy: the blend is that line as it is.
+    if (std::memcmp(upper, lower, frame_width * sizeof *upper) == 0)
+        return draw_line(frame, step.first, out);
+    const auto bytes = [](std::size_t pixels) { return pixels * sizeof(std::uint32_t); };
+    if (plain_columns_) {
+        // Each picture column shows one frame column, so blending the lines before scaling
+        // them across gives the same pixels from fewer of them.
+        if (picture_.width == frame_.width) {
+            blend_rows(as_bytes(upper), as_bytes(lower), as_bytes(out), bytes(frame_width),
+                       step.weight);
+            return;
+        }
+        blend_rows(as_bytes(upper), as_bytes(lower), as_bytes(blended_.data()), bytes(frame_width),
+                   step.weight);
+        scale_across(blended_.data(), out);
+        return;
+    }
+    const auto spare = [&](int row) { return spare_[row & 1].data(); };
+    const std::uint32_t* upper_across = scaled_row(frame, step.first, spare(step.first));
+    const std::uint32_t* lower_across = scaled_row(frame, step.second, spare(step.second));
+    blend_rows(as_bytes(upper_across), as_bytes(lower_across), as_bytes(out),
+               bytes(static_cast<std::size_t>(picture_.width)), step.weight);
+}
+
+const std::vector<Rect>& SoftwareScaler::draw(const std::uint32_t* frame,
+                                              const std::uint8_t* changed, std::uint32_t* dst,
+                                              int dst_pitch)
 {
     made_row_[0] = made_row_[1] = -1;  // the frame is new, and so may be dst
-    std::vector<Rect> bands;
-    const auto width = static_cast<std::size_t>(picture_.width);
+    std::vector<Rect>& bands = bands_;
+    bands.clear();
     for (int y = 0; y < picture_.height; ++y) {
         const AxisStep& step = rows_[static_cast<std::size_t>(y)];
         const bool due = changed == nullptr || changed[step.first] != 0 ||
@@ -195,16 +261,9 @@ std::vector<Rect> SoftwareScaler::draw(const std::uint32_t* frame, const std::ui
         if (!due) continue;
         std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dst_pitch;
         if (step.weight == 0) {
-            // Made straight into the picture the first time, copied from there after.
-            const std::uint32_t* made = scaled_row(frame, step.first, out);
-            if (made != out) std::memcpy(out, made, width * sizeof *out);
+            draw_line(frame, step.first, out);
         } else {
-            const auto spare = [&](int row) { return spare_[row & 1].data(); };
-            const std::uint32_t* upper = scaled_row(frame, step.first, spare(step.first));
-            const std::uint32_t* lower = scaled_row(frame, step.second, spare(step.second));
-            blend_rows(reinterpret_cast<const std::uint8_t*>(upper),
-                       reinterpret_cast<const std::uint8_t*>(lower),
-                       reinterpret_cast<std::uint8_t*>(out), width * sizeof *out, step.weight);
+            draw_seam(frame, step, out);
         }
         if (!bands.empty() && bands.back().y + bands.back().height == y) {
             ++bands.back().height;

@@ -61,13 +61,19 @@ public:
     }
     // Draws the picture rows that the frame's changed rows feed (all of them when changed is
     // null) into dst (pitch in pixels); returns the bands of picture rows drawn, top to bottom,
-    // in picture coordinates.
-    std::vector<Rect> draw(const std::uint32_t* frame, const std::uint8_t* changed,
-                           std::uint32_t* dst, int dst_pitch);
+    // in picture coordinates (valid until the next draw).
+    const std::vector<Rect>& draw(const std::uint32_t* frame, const std::uint8_t* changed,
+                                  std::uint32_t* dst, int dst_pitch);
 
 private:
+    // One row at the frame's width made a picture row.
+    void scale_across(const std::uint32_t* source, std::uint32_t* out) const;
     // Source row `row` scaled across: made into `into` unless it was made already this draw.
     const std::uint32_t* scaled_row(const std::uint32_t* frame, int row, std::uint32_t* into);
+    // A picture row that shows one source row.
+    void draw_line(const std::uint32_t* frame, int row, std::uint32_t* out);
+    // A picture row that blends two source rows.
+    void draw_seam(const std::uint32_t* frame, const AxisStep& step, std::uint32_t* out);
 
     Size frame_;
     Size picture_;
@@ -78,6 +84,8 @@ private:
     // The last two source rows scaled across (a blend needs both neighbours): where they were
     // made, a picture row or one of the spare rows.
     std::vector<std::uint32_t> spare_[2];
+    std::vector<std::uint32_t> blended_;  // two source rows blended, not yet scaled across
+    std::vector<Rect> bands_;             // kept from draw to draw: no allocation a frame
     int made_row_[2] = {-1, -1};
     const std::uint32_t* made_at_[2] = {nullptr, nullptr};
 };

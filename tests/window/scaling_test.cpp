@@ -157,6 +157,73 @@ TEST(WindowScaling, RedrawingTheChangedRowsGivesTheWholeRedraw)
     }
 }
 
+// Each channel of p and q mixed, weight/256 of q, rounded: a picture pixel worked out alone.
+std::uint32_t mix_channels(std::uint32_t p, std::uint32_t q, int weight)
+{
+    std::uint32_t out = 0;
+    for (const int shift : {0, 8, 16}) {
+        const std::uint32_t a = (p >> shift) & 0xFF;
+        const std::uint32_t b = (q >> shift) & 0xFF;
+        const auto w = static_cast<std::uint32_t>(weight);
+        out |= ((a * (256 - w) + b * w + 0x80) >> 8) << shift;
+    }
+    return out;
+}
+
+std::vector<std::uint32_t> scaled_pixel_by_pixel(const std::vector<std::uint32_t>& frame, Size size,
+                                                 Size picture, Scaling scaling)
+{
+    const std::vector<AxisStep> columns = map_axis(size.width, picture.width, scaling);
+    const std::vector<AxisStep> rows = map_axis(size.height, picture.height, scaling);
+    const auto across = [&](int row, const AxisStep& column) {
+        const std::uint32_t* line = &frame[static_cast<std::size_t>(row * size.width)];
+        return mix_channels(line[column.first], line[column.second], column.weight);
+    };
+    std::vector<std::uint32_t> out;
+    for (const AxisStep& row : rows) {
+        for (const AxisStep& column : columns)
+            out.push_back(
+                mix_channels(across(row.first, column), across(row.second, column), row.weight));
+    }
+    return out;
+}
+
+TEST(WindowScaling, SoftwareScalingMatchesThePictureWorkedOutPixelByPixel)
+{
+    // Lines shown twice over as the VGA double-scans, with dots sprinkled on some of them, so
+    // that seams fall both between equal lines and between different ones.
+    const Size frame{64, 40};
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(frame.width * frame.height));
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int y = 0; y < frame.height; y += 2) {
+        const std::uint32_t background = next() & 0xFFFFFF;
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint32_t dot = next() % 5 == 0 ? next() & 0xFFFFFF : background;
+            pixels[static_cast<std::size_t>(y * frame.width + x)] = dot;
+            pixels[static_cast<std::size_t>((y + 1) * frame.width + x)] = dot;
+        }
+        if (y % 6 == 0) pixels[static_cast<std::size_t>((y + 1) * frame.width + y)] ^= 0x010101;
+    }
+    const struct {
+        Size picture;
+        Scaling scaling;
+    } cases[] = {
+        {{64, 48}, Scaling::sharp},    {{128, 96}, Scaling::sharp},   {{192, 144}, Scaling::sharp},
+        {{72, 54}, Scaling::sharp},    {{128, 96}, Scaling::nearest}, {{100, 77}, Scaling::nearest},
+        {{128, 80}, Scaling::integer}, {{48, 36}, Scaling::sharp},
+    };
+    for (const auto& c : cases) {
+        SoftwareScaler scaler(frame, c.picture, c.scaling);
+        std::vector<std::uint32_t> drawn(static_cast<std::size_t>(c.picture.width) *
+                                         static_cast<std::size_t>(c.picture.height));
+        scaler.draw(pixels.data(), nullptr, drawn.data(), c.picture.width);
+        EXPECT_EQ(drawn, scaled_pixel_by_pixel(pixels, frame, c.picture, c.scaling))
+            << c.picture.width << "x" << c.picture.height << " scaling "
+            << static_cast<int>(c.scaling);
+    }
+}
+
 TEST(WindowScreenshot, NamesCountUpPastTheFilesThere)
 {
     const test_support::TempFolder temp("window_screenshot");
