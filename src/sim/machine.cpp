@@ -367,7 +367,6 @@ void Machine::run_handler(std::uint32_t address)
 
 void Machine::decode_ports()
 {
-    decoder_.assign(0x10000, Device::none);
     // The PC's devices all answer below 400h (the first ten address lines).
     constexpr std::uint32_t device_ports = 0x400;
     for (std::uint32_t port = 0; port < device_ports; ++port) {

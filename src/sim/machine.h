@@ -16,6 +16,7 @@
 #include "sim/front_end.h"
 #include "sim/memory.h"
 #include "sim/vga.h"
+#include "sim/zeroed_array.h"
 
 namespace sim {
 
@@ -277,7 +278,7 @@ private:
     FrontEnd* front_end_;
     // The bus's address decoding: which device answers each port.
     enum class Device : std::uint8_t { none, vga, adlib };
-    std::vector<Device> decoder_;
+    ZeroedArray<Device> decoder_{0x10000};  // every port, none until decoded
     std::vector<PortAccess>* port_log_ = nullptr;
     std::vector<ProgramHandler> program_handlers_;
     bool interrupts_enabled_ = true;

@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 #include "pc/pc_types.h"
 #include "sim/vga.h"
+#include "sim/zeroed_array.h"
 
 namespace sim {
 
@@ -52,13 +51,8 @@ private:
     static constexpr std::uint32_t vga_window_end = 0xC0000;
     static constexpr std::uint32_t rom_start = 0xC0000;
 
-    // Zeroed by the system as each page is first touched: a run pays only for the memory it
-    // uses, not for clearing the whole megabyte at power-on.
-    struct Release {
-        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
-    };
     Vga& vga_;
-    std::unique_ptr<std::uint8_t[], Release> bytes_;
+    ZeroedArray<std::uint8_t> bytes_{address_space};
 };
 
 }  // namespace sim

@@ -2,6 +2,8 @@
 #include "sim/vga.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "sim/vga_tables.h"
@@ -21,8 +23,11 @@ bool shapes_timing(std::uint8_t crtc_index)
 }
 }  // namespace
 
+// The planes are zeroed in one call, not a fault a page: the first mode set writes them whole.
 Vga::Vga(const Clock& clock)
-    : clock_(clock), memory_(4 * plane_size, 0), line_buffer_((256 + 1) * 9 + 16, 0)
+    : clock_(clock),
+      memory_(4 * plane_size, ZeroedPages::at_once),
+      line_buffer_((256 + 1) * 9 + 16, 0)
 {
     // Power-on: the BIOS's text mode registers; the machine sets the mode properly.
     anchor_ = line_start_ = clock_.now;
@@ -180,12 +185,43 @@ void Vga::fill_planes(std::uint8_t value)
     std::fill(memory_.begin(), memory_.end(), value);
 }
 
-void Vga::fill_plane(int plane, std::uint32_t count, std::uint8_t value)
+// A word holds one offset of all four planes, plane p in its byte p.
+void Vga::fill_planes(std::uint8_t plane_mask, std::uint16_t offset, std::size_t count,
+                      const std::array<std::uint8_t, 4>& values)
 {
-    catch_up_for_scan_out();
-    const std::size_t end = 4 * std::min<std::size_t>(count, plane_size);
-    for (std::size_t at = static_cast<std::size_t>(plane & 3); at < end; at += 4)
-        memory_[at] = value;
+    static_assert(std::endian::native == std::endian::little);
+    catch_up();
+    std::uint32_t keep = 0;
+    std::uint32_t put = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (plane_mask >> p & 1)
+            put |= std::uint32_t{values[static_cast<std::size_t>(p)]} << 8 * p;
+        else
+            keep |= 0xFFu << 8 * p;
+    }
+    // Two offsets a step, then the odd one.
+    const std::uint64_t keep2 = keep | std::uint64_t{keep} << 32;
+    const std::uint64_t put2 = put | std::uint64_t{put} << 32;
+    std::uint8_t* at = &memory_[4 * std::size_t{offset}];
+    for (std::size_t i = 0; i + 1 < count; i += 2, at += 8) {
+        std::uint64_t words;
+        std::memcpy(&words, at, 8);
+        words = (words & keep2) | put2;
+        std::memcpy(at, &words, 8);
+    }
+    if (count % 2) {
+        std::uint32_t word;
+        std::memcpy(&word, at, 4);
+        word = (word & keep) | put;
+        std::memcpy(at, &word, 4);
+    }
+}
+
+void Vga::write_plane(int plane, std::uint16_t offset, const std::uint8_t* bytes, std::size_t count)
+{
+    catch_up();
+    std::uint8_t* byte = &memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)];
+    for (std::size_t i = 0; i < count; ++i) byte[4 * i] = bytes[i];
 }
 
 std::uint8_t Vga::sequencer(std::uint8_t index) const

@@ -13,6 +13,7 @@
 #include "pc/vga_registers.h"
 #include "sim/clock.h"
 #include "sim/frame.h"
+#include "sim/zeroed_array.h"
 
 namespace sim {
 
@@ -160,12 +161,18 @@ public:
     {
         return memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)];
     }
-    // Inline: a mode set loads the font through this, byte by byte.
+    // Inline: a mode set loads the font and clears the text through this, byte by byte.
     void set_plane_byte(int plane, std::uint16_t offset, std::uint8_t value)
     {
-        catch_up_for_scan_out();
+        catch_up();
         memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)] = value;
     }
+    // The same in bulk, within the planes, for a mode set's text clear and font load: values[p]
+    // into each plane p of plane_mask at count offsets from offset on, and count bytes into one
+    // plane.
+    void fill_planes(std::uint8_t plane_mask, std::uint16_t offset, std::size_t count,
+                     const std::array<std::uint8_t, 4>& values);
+    void write_plane(int plane, std::uint16_t offset, const std::uint8_t* bytes, std::size_t count);
     std::uint8_t sequencer(std::uint8_t index) const;
     std::uint8_t crtc(std::uint8_t index) const;
     std::uint8_t graphics(std::uint8_t index) const;
@@ -179,7 +186,6 @@ public:
     void load_registers(const RegisterSet& set);
     void load_dac(const std::array<std::array<std::uint8_t, 3>, 256>& table);
     void fill_planes(std::uint8_t value);  // every byte of all four planes
-    void fill_plane(int plane, std::uint32_t count, std::uint8_t value);  // its first count bytes
     // Frames begun since power-on (the blink clock of text mode).
     std::uint64_t frame_count() const { return frame_count_; }
 
@@ -363,7 +369,7 @@ private:
     Frame work_;  // the frame being scanned out
 
     // Plane bytes interleaved: byte a of plane p at 4 * a + p.
-    std::vector<std::uint8_t> memory_;
+    ZeroedArray<std::uint8_t> memory_;
     std::array<std::uint8_t, 4> latches_{};
 
     std::uint8_t misc_ = 0;

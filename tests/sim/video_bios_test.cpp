@@ -76,6 +76,30 @@ TEST(VideoBios, Mode03hFillsBlanksLoadsFontAndTextColours)
     }
 }
 
+// Every byte of the four planes after a text mode set over a pattern: the blanks and the font go
+// where they belong and not a byte further.
+TEST(VideoBios, Mode03hWritesTheTextAndFontPlanesAndNothingElse)
+{
+    VgaRig rig;
+    rig.vga.fill_planes(0x5A);
+    rig.bios.set_mode(0x03);
+    auto expected = [](int plane, std::uint32_t a) -> std::uint8_t {
+        if (plane == 0 && a < 0x8000) return ' ';
+        if (plane == 1 && a < 0x8000) return 0x07;
+        if (plane == 2 && a < 256 * 32) return a % 32 < 16 ? rom_font[a / 32 * 16 + a % 32] : 0;
+        return 0x5A;
+    };
+    int wrong = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+        for (std::uint32_t a = 0; a < 0x10000; ++a) {
+            const std::uint8_t byte = rig.vga.plane_byte(plane, static_cast<std::uint16_t>(a));
+            if (byte != expected(plane, a) && ++wrong <= 5)
+                ADD_FAILURE() << "plane " << plane << " byte " << std::hex << a << ": " << +byte;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(VideoBios, ModeBitSevenKeepsMemoryAndOtherModesAreIgnored)
 {
     VgaRig rig;
