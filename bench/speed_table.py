@@ -14,8 +14,9 @@ Rows:
   the same key scripts with --wav       x real time, and the run's time over what the OPL core
                                         alone takes to make the same samples from the same
                                         register writes (the run's VGM): 1.00 = the core alone
-  --window: idledrift in a window under Xvfb at scale 1 and 2, % of one core; with --dos-com
-            (a folder holding IDLEDRIF.COM) also DOSBox running it on the same Xvfb.
+  --window: idledrift in a window under Xvfb at scale 1 and 2, % of one core (the least of the
+            rounds); with --dos-com (a folder holding IDLEDRIF.COM) also DOSBox running it on
+            the same Xvfb.
 """
 import argparse
 import os
@@ -28,7 +29,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_bench import start_xvfb  # noqa: E402  one way to start a private X server
+from window_bench import cpu_seconds, start_xvfb  # noqa: E402  one way to measure a window
 
 SAMPLE_RATE = 49716
 
@@ -116,36 +117,20 @@ def measure_headless(bin_dirs, rounds, folder):
 
 
 def cpu_share(command, env, folder, seconds):
-    """The share of one core a process and its children use over seconds, after a start-up."""
+    """The share of one core a process uses over seconds, after a start-up."""
     program = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, start_new_session=True)
     try:
         time.sleep(2)
-        ticks, start = process_ticks(program.pid), time.monotonic()
+        used, start = cpu_seconds(program.pid), time.monotonic()
         time.sleep(seconds)
-        used = (process_ticks(program.pid) - ticks) / os.sysconf("SC_CLK_TCK")
-        return used / (time.monotonic() - start)
+        return (cpu_seconds(program.pid) - used) / (time.monotonic() - start)
     finally:
         os.killpg(program.pid, 9)
         program.wait()
 
 
-def process_ticks(pid):
-    """utime + stime of pid and of every process below it."""
-    total = 0
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            fields = open("/proc/%s/stat" % entry).read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(entry) == pid or int(fields[2]) == pid or int(fields[4]) == pid:  # ppid, pgid
-            total += int(fields[11]) + int(fields[12])
-    return total
-
-
-def measure_window(bin_dirs, dos_com, seconds, folder):
+def measure_window(bin_dirs, dos_com, seconds, rounds, folder):
     if shutil.which("Xvfb") is None:
         return [("window rows", ["skipped: Xvfb is not installed"] * len(bin_dirs))]
     rows = []
@@ -153,12 +138,14 @@ def measure_window(bin_dirs, dos_com, seconds, folder):
     try:
         env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
         for scale in (1, 2):
-            figures = []
-            for bin_dir in bin_dirs:
-                share = cpu_share([os.path.join(bin_dir, "idledrift"), "--scale", str(scale)],
-                                  env, folder, seconds)
-                figures.append("%.1f %%" % (100 * share))
-            rows.append(("windowed idledrift, scale %d, %% of a core" % scale, figures))
+            best = {}
+            for _ in range(rounds):
+                for column in random.sample(range(len(bin_dirs)), len(bin_dirs)):
+                    command = [os.path.join(bin_dirs[column], "idledrift"), "--scale", str(scale)]
+                    share = cpu_share(command, env, folder, seconds)
+                    best[column] = min(best.get(column, share), share)
+            rows.append(("windowed idledrift, scale %d, %% of a core" % scale,
+                         ["%.1f %%" % (100 * best[c]) for c in range(len(bin_dirs))]))
         if dos_com:
             dosbox = shutil.which("dosbox")
             if dosbox is None:
@@ -200,7 +187,8 @@ def main():
                                            (seconds[name] / best[(c, "wav", name)],
                                             best[(c, "wav", name)] / core) for c in columns]))
         if args.window:
-            rows += measure_window(bin_dirs, args.dos_com, args.window_seconds, folder)
+            rows += measure_window(bin_dirs, args.dos_com, args.window_seconds,
+                                   args.rounds, folder)
     print("best of %d shuffled rounds; load average %.1f before, %.1f after, %d processors" %
           (args.rounds, load, os.getloadavg()[0], os.cpu_count()))
     for c, bin_dir in enumerate(bin_dirs):

@@ -82,7 +82,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Two small DOS programs of the group ZUZAD: joinform, a membership
 application form in 256-colour VGA with a tune on an OPL2 FM card, and
 idledrift, a snow effect with a raster colour band. They run on a
-simulated PC of their own, in a window with sound or headless.")
+simulated PC of their own, in a window with sound or headless.
+libpng, zlib and the GNU C++ library are built into the programs; their
+licences are in the copyright file.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_LIST_DIR}/../LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

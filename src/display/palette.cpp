@@ -17,11 +17,12 @@ struct colour {
 colour read_entry(std::uint8_t entry)
 {
     port_out8(dac_read_index_port, entry);
-    colour present{};
-    for (std::uint8_t& component : present.component) {
-        component = port_in8(dac_data_port);
-    }
-    return present;
+    // Each read in a value of its own: built up byte by byte in memory and then returned as a
+    // whole, the colour stalled the host's store forwarding once an entry.
+    const std::uint8_t red = port_in8(dac_data_port);
+    const std::uint8_t green = port_in8(dac_data_port);
+    const std::uint8_t blue = port_in8(dac_data_port);
+    return colour{{red, green, blue}};
 }
 
 void write_entry(std::uint8_t entry, const colour& value)

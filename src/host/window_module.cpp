@@ -3,37 +3,21 @@
 #include <dlfcn.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
+
+#include "sim/module_file.h"
 
 namespace host {
 
 namespace {
-
 constexpr int no_window_exit_code = 2;
-
-// Beside the executable in a build tree; in its own folder under an installed one.
-void* open_module(std::string& error)
-{
-    std::error_code failed;
-    const std::filesystem::path folder =
-        std::filesystem::read_symlink("/proc/self/exe", failed).parent_path();
-    for (const std::filesystem::path& path :
-         {folder / window_module_name, folder / ZUZAD_WINDOW_MODULE_DIR / window_module_name}) {
-        if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
-        if (const char* why = dlerror()) error = why;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int run_in_window_module(sim::Machine& machine, void (*program_main)(),
                          const WindowOptions& options, RunWatch& watch)
 {
     std::string error = "no window module";
-    void* module = open_module(error);
+    void* module = sim::open_module(window_module_name, error);
     const auto entry =
         module ? reinterpret_cast<WindowEntry>(dlsym(module, window_entry_name)) : nullptr;
     if (!entry) {

@@ -65,6 +65,7 @@ Machine::Machine(MachineConfig config)
     : devices_(std::make_unique<Devices>(*this, clock_, config)),
       vga_(&devices_->vga),
       memory_(&devices_->memory),
+      adlib_(devices_->adlib.get()),
       previous_(current_),
       front_end_(&idle_front_end)
 {
@@ -157,6 +158,7 @@ void Machine::set_rendering(bool on)
 {
     if (on && !rendering_) rendering_since_ = clock_.now;
     rendering_ = on;
+    vga().catch_up();  // the lines already passed are scanned out or not as they were
     vga().set_rendering(on);
 }
 
@@ -365,7 +367,6 @@ void Machine::run_handler(std::uint32_t address)
 
 void Machine::decode_ports()
 {
-    decoder_.assign(0x10000, Device::none);
     // The PC's devices all answer below 400h (the first ten address lines).
     constexpr std::uint32_t device_ports = 0x400;
     for (std::uint32_t port = 0; port < device_ports; ++port) {
@@ -400,11 +401,7 @@ void Machine::log_access(const PortAccess& access)
 
 std::uint8_t Machine::read_other_port(std::uint16_t port)
 {
-    const std::uint8_t value = read_device(port);
-    if (port_log_) log_access({clock_.now, port, value, false, false});
-    end_status_reads();
-    spend(port_access_cost);
-    return value;
+    return end_read(port, read_device(port));
 }
 
 std::uint8_t Machine::step_port_wait(std::uint16_t port, std::uint8_t mask, std::uint8_t value)

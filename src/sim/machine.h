@@ -11,19 +11,20 @@
 
 #include "pc/pc_types.h"
 #include "pc/vga_registers.h"
+#include "sim/adlib.h"
 #include "sim/clock.h"
 #include "sim/front_end.h"
+#include "sim/memory.h"
 #include "sim/vga.h"
+#include "sim/zeroed_array.h"
 
 namespace sim {
 
 class VideoBios;
 class SystemBios;
-class Memory;
 class Keyboard;
 class Timer;
 class Dos;
-class AdlibCard;
 
 struct MachineConfig {
     bool sound_card = true;
@@ -104,12 +105,15 @@ public:
     const Frame& settle_frame();
 
     // The I/O bus; each access spends its cost. Reads of ports nobody answers give FFh.
-    std::uint8_t port_in(std::uint16_t port)
+    // Forced inline, so that a port the program names as a constant is decoded as it compiles.
+    [[gnu::always_inline]] std::uint8_t port_in(std::uint16_t port)
     {
         if (port == input_status_1_port) return read_status();
+        if (known_vga_port(port)) return end_read(port, vga_->read_port_inline(port));
+        if (known_adlib_port(port) && adlib_) return end_read(port, adlib_->read_port(port));
         return read_other_port(port);
     }
-    void port_out(std::uint16_t port, std::uint8_t value)
+    [[gnu::always_inline]] void port_out(std::uint16_t port, std::uint8_t value)
     {
         end_status_reads();
         write_device(port, value);
@@ -158,6 +162,15 @@ public:
     // Every PC-interface call but port_in8 tells the machine, so that a repeated read of 3DAh
     // is known to repeat the call just before it.
     void note_interface_call() { end_status_reads(); }
+    // The program's far store: memory().write8 after that note, but with the VGA's window
+    // reached from here, a pointer nearer, as the drawing loops store to it.
+    [[gnu::always_inline]] void poke8(std::uint32_t address, std::uint8_t value)
+    {
+        note_interface_call();
+        // A segment and offset reach 10FFEFh at most: what wraps at 1 MB lands far below the VGA.
+        if (!Memory::in_vga_window(address)) return memory_->write8(address, value);
+        vga_->write_memory(address - Memory::vga_window_start, value);
+    }
 
     // The interrupt flag and the vector table.
     bool interrupts_enabled() const { return interrupts_enabled_; }
@@ -219,12 +232,32 @@ private:
         return true;
     }
     void end_status_reads() { repeated_status_ = no_status; }
+    // A VGA port the compiler knows: the VGA answers it on any machine (no other device sits
+    // in its range), so the decoder need not be asked; the card's ports, when it is there.
+    [[gnu::always_inline]] static bool known_vga_port(std::uint16_t port)
+    {
+        return __builtin_constant_p(port) && Vga::owns_port(port);
+    }
+    [[gnu::always_inline]] static bool known_adlib_port(std::uint16_t port)
+    {
+        return __builtin_constant_p(port) && AdlibCard::owns_port(port);
+    }
+    [[gnu::always_inline]] std::uint8_t end_read(std::uint16_t port, std::uint8_t value)
+    {
+        if (port_log_) [[unlikely]]
+            log_access({clock_.now, port, value, false, false});
+        end_status_reads();
+        spend(port_access_cost);
+        return value;
+    }
     std::uint8_t read_other_port(std::uint16_t port);
     std::uint8_t step_port_wait(std::uint16_t port, std::uint8_t mask, std::uint8_t value);
     void read_after_event(picoseconds at);
     std::uint8_t read_device(std::uint16_t port);
-    void write_device(std::uint16_t port, std::uint8_t value)
+    [[gnu::always_inline]] void write_device(std::uint16_t port, std::uint8_t value)
     {
+        if (known_vga_port(port)) return vga_->write_port_inline(port, value);
+        if (known_adlib_port(port) && adlib_) return adlib_->write_port(port, value);
         if (decoder_[port] != Device::vga) return write_other_device(port, value);
         vga_->Vga::write_port(port, value);  // tells reschedule_retrace when the timing moves
     }
@@ -240,11 +273,12 @@ private:
     std::unique_ptr<Devices> devices_;
     Vga* vga_;  // the devices on the hot paths, without the indirection
     Memory* memory_;
+    AdlibCard* adlib_;  // null without a sound card
     Machine* previous_ = nullptr;
     FrontEnd* front_end_;
     // The bus's address decoding: which device answers each port.
     enum class Device : std::uint8_t { none, vga, adlib };
-    std::vector<Device> decoder_;
+    ZeroedArray<Device> decoder_{0x10000};  // every port, none until decoded
     std::vector<PortAccess>* port_log_ = nullptr;
     std::vector<ProgramHandler> program_handlers_;
     bool interrupts_enabled_ = true;

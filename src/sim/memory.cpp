@@ -1,16 +1,12 @@
 #include "sim/memory.h"
 
-#include <new>
+#include <cstring>
 
 #include "sim/vga.h"
 
 namespace sim {
 
-Memory::Memory(Vga& vga)
-    : vga_(vga), bytes_(static_cast<std::uint8_t*>(std::calloc(address_space, 1)))
-{
-    if (!bytes_) throw std::bad_alloc();
-}
+Memory::Memory(Vga& vga) : vga_(vga) {}
 
 std::uint16_t Memory::read16(std::uint32_t address) const
 {
@@ -25,6 +21,13 @@ void Memory::write16(std::uint32_t address, std::uint16_t value)
 
 void Memory::load(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count)
 {
+    // Past the VGA's window and short of the wrap, a plain copy.
+    address &= address_space - 1;
+    const std::uint64_t end = std::uint64_t{address} + count;
+    if (end <= address_space && (end <= vga_window_start || address >= vga_window_end)) {
+        std::memcpy(&bytes_[address], bytes, count);
+        return;
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t a = (address + i) & (address_space - 1);
         if (in_vga_window(a)) {

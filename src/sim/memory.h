@@ -2,11 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 #include "pc/pc_types.h"
 #include "sim/vga.h"
+#include "sim/zeroed_array.h"
 
 namespace sim {
 
@@ -40,24 +39,20 @@ public:
     // The BIOS's own stores: the same as the processor's, but writes into ROM as well.
     void load(std::uint32_t address, const std::uint8_t* bytes, std::uint32_t count);
 
-private:
-    static constexpr std::uint32_t address_space = 0x100000;
+    // The decoding, for a caller that holds the VGA itself.
     static constexpr std::uint32_t vga_window_start = 0xA0000;
-    static constexpr std::uint32_t vga_window_end = 0xC0000;
-    static constexpr std::uint32_t rom_start = 0xC0000;
-
-    static bool in_vga_window(std::uint32_t address)
+    static constexpr bool in_vga_window(std::uint32_t address)
     {
         return address >= vga_window_start && address < vga_window_end;
     }
 
-    // Zeroed by the system as each page is first touched: a run pays only for the memory it
-    // uses, not for clearing the whole megabyte at power-on.
-    struct Release {
-        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
-    };
+private:
+    static constexpr std::uint32_t address_space = 0x100000;
+    static constexpr std::uint32_t vga_window_end = 0xC0000;
+    static constexpr std::uint32_t rom_start = 0xC0000;
+
     Vga& vga_;
-    std::unique_ptr<std::uint8_t[], Release> bytes_;
+    ZeroedArray<std::uint8_t> bytes_{address_space};
 };
 
 }  // namespace sim

@@ -1,29 +1,16 @@
 #include "sim/opl_synth.h"
 
 #include <algorithm>
+#include <new>
 
-extern "C" {
-#include <adplug/nukedopl.h>
-}
+#include "sim/opl_core.h"
 
 namespace sim {
 
-class OplCore {
-public:
-    OplCore() { OPL3_Reset(&chip_, static_cast<Bit32u>(opl_sample_rate)); }
-    void write(std::uint8_t reg, std::uint8_t value) { OPL3_WriteReg(&chip_, reg, value); }
-    std::int16_t next_sample()
-    {
-        Bit16s stereo[2];
-        OPL3_Generate(&chip_, stereo);  // in OPL2 mode both sides carry every channel
-        return stereo[0];
-    }
-
-private:
-    opl3_chip chip_{};
-};
-
 namespace {
+
+// Kept writes beyond this start the core even with nobody listening, to bound their memory.
+constexpr std::size_t max_unfed_writes = 0x10000;
 
 // Operator registers exist for offsets 00h-05h, 08h-0Dh and 10h-15h of each group.
 bool is_operator_offset(int offset)
@@ -49,8 +36,22 @@ bool is_opl2_sound_register(std::uint8_t reg)
     return false;
 }
 
-OplSynth::OplSynth() : core_(std::make_unique<OplCore>()) {}
-OplSynth::~OplSynth() = default;
+OplSynth::OplSynth() = default;
+
+OplSynth::~OplSynth()
+{
+    if (core_) calls_->destroy(core_);
+}
+
+void OplSynth::start_core()
+{
+    calls_ = &opl_core();
+    core_ = calls_->create(static_cast<std::uint32_t>(opl_sample_rate));
+    if (!core_) throw std::bad_alloc();
+    for (const Write& w : unfed_) calls_->write(core_, w.reg, w.value);
+    unfed_.clear();
+    unfed_.shrink_to_fit();
+}
 
 void OplSynth::write(picoseconds time, std::uint8_t reg, std::uint8_t value)
 {
@@ -82,7 +83,9 @@ void OplSynth::feed_wave(std::uint8_t reg)
 
 void OplSynth::feed(std::uint8_t reg, std::uint8_t value)
 {
-    core_->write(reg, value);
+    if (core_) return calls_->write(core_, reg, value);
+    unfed_.push_back({reg, value});
+    if (unfed_.size() >= max_unfed_writes) start_core();
 }
 
 void OplSynth::generate_until(picoseconds time)
@@ -96,7 +99,7 @@ void OplSynth::generate_until(picoseconds time)
     std::int16_t buffer[chunk];
     while (next_sample_ < due) {
         const std::int64_t count = std::min(chunk, due - next_sample_);
-        for (std::int64_t i = 0; i < count; ++i) buffer[i] = core_->next_sample();
+        calls_->generate(core_, buffer, static_cast<std::size_t>(count));
         for (AudioSink* sink : sinks_) sink->take_samples(buffer, static_cast<std::size_t>(count));
         next_sample_ += count;
         samples_made_ += count;
@@ -106,6 +109,7 @@ void OplSynth::generate_until(picoseconds time)
 void OplSynth::attach(AudioSink& sink, picoseconds time)
 {
     generate_until(time);
+    if (!core_) start_core();
     sinks_.push_back(&sink);
 }
 

@@ -1,9 +1,9 @@
 // The OPL2's sound: an OPL3 emulator core driven as an OPL2, sampled against simulated time and
-// only while someone listens.
+// only while someone listens. The core is started when the first listener comes (or when the
+// writes kept for it grow long), from the writes so far: a run that nobody hears never loads it.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "pc/opl_registers.h"
@@ -12,7 +12,7 @@
 
 namespace sim {
 
-class OplCore;
+struct OplCoreCalls;
 
 class OplSynth {
 public:
@@ -34,8 +34,17 @@ public:
 private:
     void feed(std::uint8_t reg, std::uint8_t value);
     void feed_wave(std::uint8_t reg);
+    void start_core();
 
-    std::unique_ptr<OplCore> core_;
+    struct Write {
+        std::uint8_t reg;
+        std::uint8_t value;
+    };
+    // Until the core starts, its writes wait here. It has made no sample yet, so replaying them
+    // leaves it exactly as feeding them one by one would have.
+    std::vector<Write> unfed_;
+    const OplCoreCalls* calls_ = nullptr;
+    void* core_ = nullptr;
     std::vector<AudioSink*> sinks_;
     std::int64_t next_sample_ = 0;  // index of the next sample to make
     std::int64_t samples_made_ = 0;

@@ -35,7 +35,5 @@
 [[gnu::always_inline]] inline void far_poke8(std::uint16_t segment, std::uint16_t offset,
                                              std::uint8_t value)
 {
-    sim::Machine& machine = sim::Machine::current();
-    machine.note_interface_call();
-    machine.memory().write8(sim::Memory::linear({segment, offset}), value);
+    sim::Machine::current().poke8(sim::Memory::linear({segment, offset}), value);
 }

@@ -2,6 +2,8 @@
 #include "sim/vga.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "sim/vga_tables.h"
@@ -21,8 +23,11 @@ bool shapes_timing(std::uint8_t crtc_index)
 }
 }  // namespace
 
+// The planes are zeroed in one call, not a fault a page: the first mode set writes them whole.
 Vga::Vga(const Clock& clock)
-    : clock_(clock), memory_(4 * plane_size, 0), line_buffer_((256 + 1) * 9 + 16, 0)
+    : clock_(clock),
+      memory_(4 * plane_size, ZeroedPages::at_once),
+      line_buffer_((256 + 1) * 9 + 16, 0)
 {
     // Power-on: the BIOS's text mode registers; the machine sets the mode properly.
     anchor_ = line_start_ = clock_.now;
@@ -30,17 +35,18 @@ Vga::Vga(const Clock& clock)
     load_registers(mode03h_registers);
 }
 
-bool Vga::owns_port(std::uint16_t port)
-{
-    return (port >= attribute_port && port <= graphics_data_port) || port == crtc_index_port ||
-           port == crtc_data_port || port == input_status_1_port || port == crtc_index_mono_port ||
-           port == crtc_data_mono_port || port == input_status_1_mono_port;
-}
-
 std::uint8_t Vga::read_port(std::uint16_t port)
 {
-    catch_up();
-    if (port == input_status_1_port) return read_status();
+    return read_port_inline(port);
+}
+
+void Vga::write_port(std::uint16_t port, std::uint8_t value)
+{
+    write_port_inline(port, value);
+}
+
+std::uint8_t Vga::read_other_port(std::uint16_t port)
+{
     switch (port) {
         case attribute_port:
             return attribute_index_;
@@ -60,8 +66,6 @@ std::uint8_t Vga::read_port(std::uint16_t port)
             return dac_reading_ ? 0x03 : 0x00;
         case dac_write_index_port:
             return dac_write_index_;
-        case dac_data_port:
-            return read_dac_data();
         case feature_control_read_port:
             return 0x00;
         case misc_output_read_port:
@@ -79,9 +83,8 @@ std::uint8_t Vga::read_port(std::uint16_t port)
     }
 }
 
-void Vga::write_port(std::uint16_t port, std::uint8_t value)
+void Vga::write_other_port(std::uint16_t port, std::uint8_t value)
 {
-    catch_up();
     switch (port) {
         case attribute_port:
             write_attribute(value);
@@ -90,37 +93,12 @@ void Vga::write_port(std::uint16_t port, std::uint8_t value)
             misc_ = value;
             retime();
             break;
-        case sequencer_index_port:
-            sequencer_index_ = value;
-            break;
-        case sequencer_data_port:
-            write_sequencer(value);
-            break;
         case dac_mask_port:
             dac_mask_ = value;
             colours_dirty_ = true;
             break;
-        case dac_read_index_port:
-            dac_read_index_ = value;
-            dac_read_step_ = 0;
-            dac_reading_ = true;
-            break;
-        case dac_write_index_port:
-            dac_write_index_ = value;
-            dac_write_step_ = 0;
-            dac_reading_ = false;
-            break;
-        case dac_data_port:
-            write_dac_data(value);
-            break;
-        case graphics_index_port:
-            graphics_index_ = value;
-            break;
         case graphics_data_port:
             write_graphics(value);
-            break;
-        case crtc_index_port:
-            crtc_index_ = value;
             break;
         case crtc_data_port:
             write_crtc(value);
@@ -144,11 +122,12 @@ void Vga::write_attribute(std::uint8_t value)
     colours_dirty_ = true;
 }
 
-void Vga::write_sequencer(std::uint8_t value)
+void Vga::write_other_sequencer(int index, std::uint8_t value)
 {
-    const int index = sequencer_index_ & 7;
+    catch_up();
     if (index >= sequencer_count) return;
     sequencer_[index] = value;
+    if (index == sequencer_memory_mode) update_write_path();
     if (index == sequencer_clocking_mode) retime();
 }
 
@@ -172,25 +151,6 @@ void Vga::write_crtc(std::uint8_t value)
     }
     crtc_[index] = value;
     if (shapes_timing(index)) retime();
-}
-
-void Vga::write_dac_data(std::uint8_t value)
-{
-    dac_pending_[dac_write_step_] = value & 0x3F;
-    if (++dac_write_step_ < 3) return;
-    dac_write_step_ = 0;
-    note_dac_change(dac_write_index_);
-    dac_[dac_write_index_++] = dac_pending_;
-}
-
-std::uint8_t Vga::read_dac_data()
-{
-    const std::uint8_t value = dac_[dac_read_index_][dac_read_step_];
-    if (++dac_read_step_ == 3) {
-        dac_read_step_ = 0;
-        ++dac_read_index_;
-    }
-    return value;
 }
 
 void Vga::load_registers(const RegisterSet& set)
@@ -223,6 +183,45 @@ void Vga::fill_planes(std::uint8_t value)
 {
     catch_up();
     std::fill(memory_.begin(), memory_.end(), value);
+}
+
+// A word holds one offset of all four planes, plane p in its byte p.
+void Vga::fill_planes(std::uint8_t plane_mask, std::uint16_t offset, std::size_t count,
+                      const std::array<std::uint8_t, 4>& values)
+{
+    static_assert(std::endian::native == std::endian::little);
+    catch_up();
+    std::uint32_t keep = 0;
+    std::uint32_t put = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (plane_mask >> p & 1)
+            put |= std::uint32_t{values[static_cast<std::size_t>(p)]} << 8 * p;
+        else
+            keep |= 0xFFu << 8 * p;
+    }
+    // Two offsets a step, then the odd one.
+    const std::uint64_t keep2 = keep | std::uint64_t{keep} << 32;
+    const std::uint64_t put2 = put | std::uint64_t{put} << 32;
+    std::uint8_t* at = &memory_[4 * std::size_t{offset}];
+    for (std::size_t i = 0; i + 1 < count; i += 2, at += 8) {
+        std::uint64_t words;
+        std::memcpy(&words, at, 8);
+        words = (words & keep2) | put2;
+        std::memcpy(at, &words, 8);
+    }
+    if (count % 2) {
+        std::uint32_t word;
+        std::memcpy(&word, at, 4);
+        word = (word & keep) | put;
+        std::memcpy(at, &word, 4);
+    }
+}
+
+void Vga::write_plane(int plane, std::uint16_t offset, const std::uint8_t* bytes, std::size_t count)
+{
+    catch_up();
+    std::uint8_t* byte = &memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)];
+    for (std::size_t i = 0; i < count; ++i) byte[4 * i] = bytes[i];
 }
 
 std::uint8_t Vga::sequencer(std::uint8_t index) const

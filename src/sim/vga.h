@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "pc/vga_registers.h"
 #include "sim/clock.h"
 #include "sim/frame.h"
+#include "sim/zeroed_array.h"
 
 namespace sim {
 
@@ -21,9 +24,59 @@ public:
     explicit Vga(const Clock& clock);
 
     // Ports 3C0h-3CFh, 3D4h, 3D5h, 3DAh (and their 3Bxh monochrome twins, which answer FFh).
-    static bool owns_port(std::uint16_t port);
+    static constexpr bool owns_port(std::uint16_t port)
+    {
+        return (port >= attribute_port && port <= graphics_data_port) || port == crtc_index_port ||
+               port == crtc_data_port || port == input_status_1_port ||
+               port == crtc_index_mono_port || port == crtc_data_mono_port ||
+               port == input_status_1_mono_port;
+    }
     std::uint8_t read_port(std::uint16_t port);
     void write_port(std::uint16_t port, std::uint8_t value);
+    // The same, compiled into the caller: where the port is a constant, the dispatch folds away
+    // and the ports of the drawing and fading loops cost a few loads and stores. A read changes
+    // nothing the beam or the scan-out sees, so it needs the beam no further than it is; so do
+    // the index registers, the map mask and the DAC's addresses.
+    [[gnu::always_inline]] std::uint8_t read_port_inline(std::uint16_t port)
+    {
+        if (port == dac_data_port) return read_dac_data();
+        if (port == input_status_1_port) return read_status();
+        return read_other_port(port);
+    }
+    [[gnu::always_inline]] void write_port_inline(std::uint16_t port, std::uint8_t value)
+    {
+        switch (port) {
+            case sequencer_index_port:
+                sequencer_index_ = value;
+                break;
+            case sequencer_data_port:
+                write_sequencer(value);
+                break;
+            case dac_read_index_port:
+                dac_read_index_ = value;
+                dac_read_step_ = 0;
+                dac_reading_ = true;
+                break;
+            case dac_write_index_port:
+                dac_write_index_ = value;
+                dac_write_step_ = 0;
+                dac_reading_ = false;
+                break;
+            case dac_data_port:
+                write_dac_data(value);
+                break;
+            case graphics_index_port:
+                graphics_index_ = value;
+                break;
+            case crtc_index_port:
+                crtc_index_ = value;
+                break;
+            default:
+                catch_up();
+                write_other_port(port, value);
+                break;
+        }
+    }
     // A read of 3DAh (input status 1), the hot path of every poll loop.
     std::uint8_t read_status() { return read_status_at(clock_.now); }
     // The same, for a caller that holds the clock's time already (now must be clock.now).
@@ -37,7 +90,24 @@ public:
     // Processor access to the window A0000h-BFFFFh (offset from A0000h), through the
     // sequencer's and graphics controller's addressing (chain-4, odd/even, map mask).
     std::uint8_t read_memory(std::uint32_t offset);
-    void write_memory(std::uint32_t offset, std::uint8_t value);
+    void write_memory(std::uint32_t offset, std::uint8_t value)
+    {
+        const std::uint32_t relative = offset - window_start_;  // wraps to far out below the start
+        if (relative >= window_size_) return;
+        catch_up_for_scan_out();
+        const std::uint32_t address = relative & 0xFFFF;
+        if (!direct_writes_) return write_addressed(address, value);
+        // Unchained, write mode 0 and nothing to combine: the byte goes to the planes the map
+        // mask chooses, all four lanes of the address at once.
+        std::uint8_t* bytes = &memory_[4 * std::size_t{address}];
+        std::uint32_t word = 0;
+        std::memcpy(&word, bytes, 4);
+        word = (word & ~direct_lanes_) | (value * 0x01010101u & direct_lanes_);
+        std::memcpy(bytes, &word, 4);
+    }
+    // Whether write_memory may take the way above where it applies (else every write goes
+    // through the general addressing and write modes); on by default. For tests that compare.
+    void set_direct_writes(bool on);
 
     // The beam. The time of the next start of vertical retrace strictly after `after`.
     picoseconds next_retrace_start(picoseconds after) const;
@@ -75,6 +145,12 @@ public:
     {
         if (clock_.now >= next_line_start_) catch_up_to(clock_.now);
     }
+    // The same before a change that only the scan-out sees (memory, colours): while no frame is
+    // scanned out or wanted, nothing the beam passes depends on it, and the beam can wait.
+    void catch_up_for_scan_out()
+    {
+        if (rendering_wanted_ || scanning_frame_) catch_up();
+    }
     // The last frame scanned out completely (valid after the retrace that ended it).
     const Frame& frame() const { return frame_; }
     // Whether the frames from the next one on are scanned out.
@@ -91,6 +167,12 @@ public:
         catch_up();
         memory_[4 * std::size_t{offset} + static_cast<std::size_t>(plane & 3)] = value;
     }
+    // The same in bulk, within the planes, for a mode set's text clear and font load: values[p]
+    // into each plane p of plane_mask at count offsets from offset on, and count bytes into one
+    // plane.
+    void fill_planes(std::uint8_t plane_mask, std::uint16_t offset, std::size_t count,
+                     const std::array<std::uint8_t, 4>& values);
+    void write_plane(int plane, std::uint16_t offset, const std::uint8_t* bytes, std::size_t count);
     std::uint8_t sequencer(std::uint8_t index) const;
     std::uint8_t crtc(std::uint8_t index) const;
     std::uint8_t graphics(std::uint8_t index) const;
@@ -133,16 +215,58 @@ private:
     static constexpr int max_lines = 1025;  // ten bits of vertical total, plus two
 
     // vga.cpp: registers
+    std::uint8_t read_other_port(std::uint16_t port);  // the ports off the hot paths
+    void write_other_port(std::uint16_t port, std::uint8_t value);
     void write_attribute(std::uint8_t value);
     void write_crtc(std::uint8_t value);
-    void write_sequencer(std::uint8_t value);
+    void write_sequencer(std::uint8_t value)
+    {
+        const int index = sequencer_index_ & 7;
+        if (index != sequencer_map_mask) return write_other_sequencer(index, value);
+        sequencer_[sequencer_map_mask] = value;
+        direct_lanes_ = plane_lanes[value & sequencer_all_planes];
+    }
+    void write_other_sequencer(int index, std::uint8_t value);
     void write_graphics(std::uint8_t value);
-    void write_dac_data(std::uint8_t value);
-    std::uint8_t read_dac_data();
+    void write_dac_data(std::uint8_t value)
+    {
+        // The components wait in one word: three byte stores read back as a whole would stall
+        // the host's store forwarding, once an entry.
+        const unsigned shift = 8 * static_cast<unsigned>(dac_write_step_);
+        dac_pending_ = (dac_pending_ & ~(0xFFu << shift)) | std::uint32_t{value & 0x3Fu} << shift;
+        if (++dac_write_step_ < 3) return;
+        catch_up_for_scan_out();
+        dac_write_step_ = 0;
+        note_dac_change(dac_write_index_);
+        dac_[dac_write_index_++] = {static_cast<std::uint8_t>(dac_pending_),
+                                    static_cast<std::uint8_t>(dac_pending_ >> 8),
+                                    static_cast<std::uint8_t>(dac_pending_ >> 16)};
+    }
+    std::uint8_t read_dac_data()
+    {
+        const std::uint8_t value = dac_[dac_read_index_][static_cast<std::size_t>(dac_read_step_)];
+        if (++dac_read_step_ == 3) {
+            dac_read_step_ = 0;
+            ++dac_read_index_;
+        }
+        return value;
+    }
 
     // vga_memory.cpp: processor addressing
+    // For each set of planes, the bytes of an interleaved address that belong to them: byte p
+    // of the word in memory order, as memcpy lays it out on a little-endian host.
+    static constexpr std::array<std::uint32_t, 16> plane_lanes = [] {
+        std::array<std::uint32_t, 16> lanes{};
+        for (unsigned planes = 0; planes < 16; ++planes) {
+            for (unsigned p = 0; p < 4; ++p) {
+                if (planes >> p & 1) lanes[planes] |= std::uint32_t{0xFF} << (8 * p);
+            }
+        }
+        return lanes;
+    }();
+    static_assert(std::endian::native == std::endian::little);
     void update_window();
-    bool window_offset(std::uint32_t offset, std::uint32_t& plane_offset) const;
+    void write_addressed(std::uint32_t address, std::uint8_t value);
     void write_planes(std::uint32_t address, unsigned planes, std::uint8_t value);
     std::uint8_t combine(int plane, std::uint8_t value) const;
     void update_write_path();
@@ -245,7 +369,7 @@ private:
     Frame work_;  // the frame being scanned out
 
     // Plane bytes interleaved: byte a of plane p at 4 * a + p.
-    std::vector<std::uint8_t> memory_;
+    ZeroedArray<std::uint8_t> memory_;
     std::array<std::uint8_t, 4> latches_{};
 
     std::uint8_t misc_ = 0;
@@ -259,7 +383,10 @@ private:
     std::uint8_t attribute_index_ = 0;  // with the palette address source bit
     bool attribute_data_next_ = false;  // the 3C0h flip-flop
     bool plain_writes_ = true;          // write mode 0 without set/reset, rotate, logic or mask
-    std::uint32_t window_start_ = 0;    // the processor window, from A0000h
+    bool direct_writes_allowed_ = true;
+    bool direct_writes_ = false;      // plain writes, neither chain-4 nor odd/even
+    std::uint32_t direct_lanes_ = 0;  // the lanes of the planes the map mask chooses
+    std::uint32_t window_start_ = 0;  // the processor window, from A0000h
     std::uint32_t window_size_ = 0x20000;
 
     std::array<std::array<std::uint8_t, 3>, 256> dac_{};
@@ -269,7 +396,7 @@ private:
     int dac_read_step_ = 0;
     int dac_write_step_ = 0;
     bool dac_reading_ = false;
-    std::array<std::uint8_t, 3> dac_pending_{};
+    std::uint32_t dac_pending_ = 0;  // red, green, blue from the low byte up
 
     // The beam: line k after the anchor starts at anchor_ + k * whole + k * remainder / clock_hz.
     Timing timing_;

@@ -15,21 +15,6 @@
 namespace sim {
 
 namespace {
-// For each set of planes, the bytes of an interleaved address that belong to them.
-constexpr std::array<std::uint32_t, 16> make_plane_lanes()
-{
-    std::array<std::uint32_t, 16> lanes{};
-    for (unsigned planes = 0; planes < 16; ++planes) {
-        // Byte p of the word in memory order, as memcpy lays it out on a little-endian host.
-        for (unsigned p = 0; p < 4; ++p) {
-            if (planes >> p & 1) lanes[planes] |= std::uint32_t{0xFF} << (8 * p);
-        }
-    }
-    return lanes;
-}
-constexpr std::array<std::uint32_t, 16> plane_lanes = make_plane_lanes();
-static_assert(std::endian::native == std::endian::little);
-
 std::uint8_t rotate_right(std::uint8_t v, int n)
 {
     return static_cast<std::uint8_t>((v >> n) | (v << ((8 - n) & 7)));
@@ -46,17 +31,11 @@ void Vga::update_window()
     window_size_ = sizes[map];
 }
 
-bool Vga::window_offset(std::uint32_t offset, std::uint32_t& plane_offset) const
-{
-    const std::uint32_t relative = offset - window_start_;  // wraps to far out below the start
-    plane_offset = relative & 0xFFFF;
-    return relative < window_size_;
-}
-
 std::uint8_t Vga::read_memory(std::uint32_t offset)
 {
-    std::uint32_t o = 0;
-    if (!window_offset(offset, o)) return 0xFF;
+    const std::uint32_t relative = offset - window_start_;  // wraps to far out below the start
+    if (relative >= window_size_) return 0xFF;
+    const std::uint32_t o = relative & 0xFFFF;
     int plane = 0;
     std::uint32_t address = o;
     const std::uint8_t read_map = graphics_[graphics_read_map_select];
@@ -82,11 +61,8 @@ std::uint8_t Vga::read_memory(std::uint32_t offset)
     return static_cast<std::uint8_t>(~differ);
 }
 
-void Vga::write_memory(std::uint32_t offset, std::uint8_t value)
+void Vga::write_addressed(std::uint32_t o, std::uint8_t value)
 {
-    std::uint32_t o = 0;
-    if (!window_offset(offset, o)) return;
-    catch_up();
     const unsigned map_mask = sequencer_[sequencer_map_mask] & sequencer_all_planes;
     const std::uint8_t memory_mode = sequencer_[sequencer_memory_mode];
     if (memory_mode & sequencer_chain_4) {
@@ -163,6 +139,17 @@ void Vga::update_write_path()
                     (graphics_[graphics_data_rotate] &
                      (graphics_logical_function | graphics_rotate_count)) == 0 &&
                     graphics_[graphics_bit_mask] == 0xFF;
+    const std::uint8_t memory_mode = sequencer_[sequencer_memory_mode];
+    direct_writes_ =
+        direct_writes_allowed_ && plain_writes_ &&
+        (memory_mode & (sequencer_chain_4 | sequencer_odd_even_off)) == sequencer_odd_even_off;
+    direct_lanes_ = plane_lanes[sequencer_[sequencer_map_mask] & sequencer_all_planes];
+}
+
+void Vga::set_direct_writes(bool on)
+{
+    direct_writes_allowed_ = on;
+    update_write_path();
 }
 
 }  // namespace sim

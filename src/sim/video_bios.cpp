@@ -87,23 +87,21 @@ void VideoBios::set_mode(std::uint8_t mode)
 
 void VideoBios::clear_text()
 {
-    for (std::uint32_t a = 0; a < text_plane_bytes; ++a) {
-        vga_.set_plane_byte(0, static_cast<std::uint16_t>(a), ' ');
-        vga_.set_plane_byte(1, static_cast<std::uint16_t>(a), 0x07);
-    }
+    constexpr std::uint8_t character_and_attribute = 0b0011;  // planes 0 and 1
+    vga_.fill_planes(character_and_attribute, 0, text_plane_bytes, {' ', 0x07, 0, 0});
 }
 
 // Plane 2 holds 32-byte character slots; the 8 x 16 set fills the first 16 of each.
 void VideoBios::load_font()
 {
+    constexpr int slot_bytes = 32;
+    constexpr std::uint8_t font_plane = 0b0100;  // plane 2
     for (int c = 0; c < rom_font_characters; ++c) {
-        for (int row = 0; row < 32; ++row) {
-            const std::uint8_t bits =
-                row < rom_font_height
-                    ? rom_font[static_cast<std::size_t>(c * rom_font_height + row)]
-                    : 0;
-            vga_.set_plane_byte(2, static_cast<std::uint16_t>(c * 32 + row), bits);
-        }
+        const auto slot = static_cast<std::uint16_t>(c * slot_bytes);
+        vga_.write_plane(2, slot, &rom_font[static_cast<std::size_t>(c * rom_font_height)],
+                         rom_font_height);
+        vga_.fill_planes(font_plane, static_cast<std::uint16_t>(slot + rom_font_height),
+                         slot_bytes - rom_font_height, {});
     }
 }
 

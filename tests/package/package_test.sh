@@ -14,10 +14,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 deb=$(ls "$work"/cpack/*.deb)
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
-# The libraries the programs link must be named, or the package installs and cannot start.
+# The libraries the programs and their modules link must be named, or the package installs and
+# cannot start.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libsdl2 libpng16 libadplug libstdc++6 libc6; do
+for library in libsdl2 libadplug libstdc++6 libc6; do
     echo "$depends" | grep -q "$library" || fail "Depends lacks $library"
 done
 
@@ -54,6 +55,12 @@ head -2 "$work/run/zuzad!.app" | tr -d '\r' | tail -1 | grep -qx Doza ||
 "$root/usr/bin/idledrift" --headless --keys '{wait 1}x' --capture 0.5="$work/snow.png" ||
     fail "idledrift from the package ended with $?"
 [ -s "$work/snow.png" ] || fail "idledrift's capture is missing"
+# The sound core is a module too, loaded from where the programs are installed once a run is heard.
+code=0
+"$root/usr/bin/joinform" --headless --time-limit 1 --wav "$work/tune.wav" --dir "$work/run" 2> /dev/null ||
+    code=$?
+[ $code -eq 124 ] || fail "joinform with --wav from the package ended with $code"
+[ "$(stat -c %s "$work/tune.wav")" -gt 90000 ] || fail "joinform's tune is missing from the WAV"
 # The window is a module of its own, found from where the programs are installed: without a
 # display it is loaded and says so.
 env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/idledrift" > /dev/null 2> "$work/window.txt" || true

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -146,6 +147,43 @@ TEST_F(AdlibCardTest, SamplesFollowAbsoluteTimeFromAttachOn)
     clock.now += ps_per_second;
     card.flush();
     EXPECT_EQ(sink.samples.size(), 49716u);
+}
+
+// The core starts with the first listener, from the writes kept for it: a card that was written
+// before anyone listened sounds as one listened to before its writes, even past the writes it
+// keeps before it starts the core regardless.
+TEST_F(AdlibCardTest, WritesBeforeTheFirstListenerSoundAsIfHeardFromTheStart)
+{
+    using Writes = std::vector<std::pair<std::uint8_t, std::uint8_t>>;
+    Writes many(sine_a440, sine_a440 + std::size(sine_a440));
+    for (int i = 0; i < 70'000; ++i) {  // notes on and off over changing pitches and levels
+        many.push_back({0xA0, static_cast<std::uint8_t>(i * 7)});
+        if (i % 97 == 0) many.push_back({0x43, static_cast<std::uint8_t>(i % 64)});
+        if (i % 1013 == 0) many.push_back({0xB0, static_cast<std::uint8_t>(i & 1 ? 0x12 : 0x32)});
+    }
+    many.insert(many.end(), {{0x43, 0x00}, {0xB0, 0x32}});
+    const Writes few(sine_a440, sine_a440 + std::size(sine_a440));
+    for (const Writes* writes : std::initializer_list<const Writes*>{&few, &many}) {
+        SCOPED_TRACE(writes->size());
+        std::vector<std::int16_t> heard[2];
+        for (const bool listen_first : {true, false}) {
+            Clock case_clock;
+            AdlibCard case_card(case_clock);
+            Collector sink;
+            if (listen_first) case_card.attach(sink);
+            for (auto [reg, value] : *writes) {
+                case_card.write_port(0x388, reg);
+                case_card.write_port(0x389, value);
+            }
+            if (!listen_first) case_card.attach(sink);
+            case_clock.now += ps_per_second / 10;
+            case_card.flush();
+            heard[listen_first] = sink.samples;
+        }
+        ASSERT_EQ(heard[0].size(), 4972u);
+        EXPECT_TRUE(heard[0] == heard[1]) << "the late listener hears another sound";
+        EXPECT_GT(*std::max_element(heard[0].begin(), heard[0].end()), 1000) << "no note";
+    }
 }
 
 // The OPL2 picks a waveform only while register 01h bit 5 is set; a half sine has no negative half.

@@ -50,6 +50,10 @@ TEST(VideoBios, Mode03hFillsBlanksLoadsFontAndTextColours)
     expect_registers(rig.vga, mode03h_registers);
     EXPECT_EQ(rig.memory.read16(0xB8000), 0x0720);
     EXPECT_EQ(rig.memory.read16(0xB8000 + 2 * 1999), 0x0720);
+    // Every page of the 32 KB window is blank, and nothing past it is touched.
+    EXPECT_EQ(rig.memory.read16(0xB8000 + 0x7FFE), 0x0720);
+    EXPECT_EQ(rig.vga.plane_byte(0, 0x8000), 0x00);
+    EXPECT_EQ(rig.vga.plane_byte(1, 0x8000), 0x00);
     for (int row = 0; row < 32; ++row) {
         EXPECT_EQ(rig.vga.plane_byte(2, static_cast<std::uint16_t>(219 * 32 + row)),
                   row < 16 ? 0xFF : 0x00);
@@ -70,6 +74,30 @@ TEST(VideoBios, Mode03hFillsBlanksLoadsFontAndTextColours)
         EXPECT_EQ(f.size == 1 ? rig.memory.read8(f.address) : rig.memory.read16(f.address), f.value)
             << std::hex << f.address;
     }
+}
+
+// Every byte of the four planes after a text mode set over a pattern: the blanks and the font go
+// where they belong and not a byte further.
+TEST(VideoBios, Mode03hWritesTheTextAndFontPlanesAndNothingElse)
+{
+    VgaRig rig;
+    rig.vga.fill_planes(0x5A);
+    rig.bios.set_mode(0x03);
+    auto expected = [](int plane, std::uint32_t a) -> std::uint8_t {
+        if (plane == 0 && a < 0x8000) return ' ';
+        if (plane == 1 && a < 0x8000) return 0x07;
+        if (plane == 2 && a < 256 * 32) return a % 32 < 16 ? rom_font[a / 32 * 16 + a % 32] : 0;
+        return 0x5A;
+    };
+    int wrong = 0;
+    for (int plane = 0; plane < 4; ++plane) {
+        for (std::uint32_t a = 0; a < 0x10000; ++a) {
+            const std::uint8_t byte = rig.vga.plane_byte(plane, static_cast<std::uint16_t>(a));
+            if (byte != expected(plane, a) && ++wrong <= 5)
+                ADD_FAILURE() << "plane " << plane << " byte " << std::hex << a << ": " << +byte;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(VideoBios, ModeBitSevenKeepsMemoryAndOtherModesAreIgnored)
