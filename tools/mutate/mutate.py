@@ -29,8 +29,9 @@ ROOT = Path(__file__).resolve().parents[2]
 SOURCE_SUFFIXES = {".cpp", ".h"}
 MOST_WORKERS = 6
 # Real windows under Xvfb and the DOSBox comparison are slow and do not build from the copy's
-# sources: not mutation material.
-DEFAULT_EXCLUDE = "^window_|^dosbox[.]"
+# sources; the web site needs the fetched parts its build keeps outside the tree; the package is
+# a minute of its own and runs what the other tests run: not mutation material.
+DEFAULT_EXCLUDE = "^window_|^dosbox[.]|^web[.]|^package[.]"
 
 
 @dataclasses.dataclass
