@@ -201,6 +201,9 @@ TEST_F(AdlibCardTest, WaveSelectTakesEffectOnlyWhileEnabled)
         {"wave written before the enable bit", {{0xE3, 0x01}, {0x01, 0x20}}, false},
         {"OPL3 wave number: its low two bits", {{0x01, 0x20}, {0xE3, 0x05}}, false},
         {"enable bit cleared again", {{0x01, 0x20}, {0xE3, 0x01}, {0x01, 0x00}}, true},
+        {"both operators heard, the first one's wave written before the enable bit",
+         {{0xC0, 0x01}, {0x40, 0x00}, {0xE0, 0x01}, {0xE3, 0x01}, {0x01, 0x20}},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +225,70 @@ TEST_F(AdlibCardTest, WaveSelectTakesEffectOnlyWhileEnabled)
         else
             EXPECT_GT(lowest, -50);
     }
+}
+
+using Writes = std::vector<std::pair<std::uint8_t, std::uint8_t>>;
+
+// A plain 440 Hz carrier sine on channel n (its operators at n / 3 * 8 + n % 3 and 3 above).
+Writes sine_on_channel(int n, std::uint8_t feedback_connection = 0x00)
+{
+    const auto op = static_cast<std::uint8_t>(n / 3 * 8 + n % 3);
+    const auto car = static_cast<std::uint8_t>(op + 3);
+    const auto ch = static_cast<std::uint8_t>(n);
+    return {{std::uint8_t(0x20 + op), 0x01},
+            {std::uint8_t(0x20 + car), 0x01},
+            {std::uint8_t(0x40 + op), 0x3F},
+            {std::uint8_t(0x40 + car), 0x00},
+            {std::uint8_t(0x60 + op), 0xF0},
+            {std::uint8_t(0x60 + car), 0xF0},
+            {std::uint8_t(0x80 + op), 0x00},
+            {std::uint8_t(0x80 + car), 0x00},
+            {std::uint8_t(0xC0 + ch), feedback_connection},
+            {std::uint8_t(0xA0 + ch), 0x44},
+            {std::uint8_t(0xB0 + ch), 0x32}};
+}
+
+std::vector<std::int16_t> heard(const Writes& writes)
+{
+    Clock clock;
+    AdlibCard card(clock);
+    Collector sink;
+    card.attach(sink);
+    for (auto [reg, value] : writes) {
+        card.write_port(0x388, reg);
+        card.write_port(0x389, value);
+    }
+    clock.now += ps_per_second / 10;
+    card.flush();
+    return sink.samples;
+}
+
+// Each channel and operator register is the OPL2's own; the routing nibble an OPL3 keeps in
+// C0h-C8h does not exist on it, while feedback and connection change the sound.
+TEST_F(AdlibCardTest, EveryChannelSoundsAsAnOpl2s)
+{
+    for (int n : {1, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << "channel " << n);
+        const std::vector<std::int16_t> plain = heard(sine_on_channel(n));
+        EXPECT_GT(*std::max_element(plain.begin(), plain.end()), 1000) << "no note";
+        EXPECT_EQ(heard(sine_on_channel(n, 0x30)), plain) << "the routing nibble was heard";
+        const auto modulator_level = std::uint8_t(0x40 + n / 3 * 8 + n % 3);
+        Writes modulated = sine_on_channel(n), added = sine_on_channel(n, 0x01);
+        modulated.push_back({modulator_level, 0x00});
+        added.push_back({modulator_level, 0x00});
+        EXPECT_NE(heard(added), heard(modulated)) << "connection not heard";
+        EXPECT_NE(heard(sine_on_channel(n, 0x0E)), plain) << "feedback not heard";
+    }
+}
+
+// Rhythm mode's bass drum plays on channel 6 from register BDh alone.
+TEST_F(AdlibCardTest, RhythmRegisterStrikesTheBassDrum)
+{
+    Writes drum = sine_on_channel(6);
+    drum.back().second = 0x12;  // the channel itself keyed off
+    const std::vector<std::int16_t> quiet = heard(drum);
+    drum.push_back({0xBD, 0x30});
+    EXPECT_NE(heard(drum), quiet);
 }
 
 }  // namespace
