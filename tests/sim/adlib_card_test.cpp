@@ -123,30 +123,41 @@ TEST_F(AdlibCardTest, NothingIsSynthesisedWhileNobodyListens)
     EXPECT_EQ(card.samples_made(), 0);
 }
 
+// From the start of a run and an hour into one (where a sample count times the time in
+// picoseconds would no longer fit in 64 bits).
 TEST_F(AdlibCardTest, SamplesFollowAbsoluteTimeFromAttachOn)
 {
-    clock.now = from_seconds(0.25);
-    Collector sink;
-    card.attach(sink);
-    key_on_sine_a440();
-    for (int i = 0; i < 1000; ++i) {  // writes at uneven times must not make rounding drift
-        clock.now += 1'234'567;
-        write(0xA0, 0x44);
-    }
-    clock.now = from_seconds(1.25);
-    card.flush();
-    EXPECT_EQ(sink.samples.size(), 49716u);
-    EXPECT_EQ(card.samples_made(), 49716);
+    for (const double start : {0.25, 3600.25}) {
+        SCOPED_TRACE(start);
+        Clock case_clock;
+        AdlibCard case_card(case_clock);
+        auto write_reg = [&](std::uint8_t reg, std::uint8_t value) {
+            case_card.write_port(0x388, reg);
+            case_card.write_port(0x389, value);
+        };
+        case_clock.now = from_seconds(start);
+        Collector sink;
+        case_card.attach(sink);
+        for (auto [reg, value] : sine_a440) write_reg(reg, value);
+        for (int i = 0; i < 1000; ++i) {  // writes at uneven times must not make rounding drift
+            case_clock.now += 1'234'567;
+            write_reg(0xA0, 0x44);
+        }
+        case_clock.now = from_seconds(start + 1);
+        case_card.flush();
+        EXPECT_EQ(sink.samples.size(), 49716u);
+        EXPECT_EQ(case_card.samples_made(), 49716);
 
-    // 440 Hz: 880 sign changes in the second.
-    int crossings = 0;
-    for (std::size_t i = 1; i < sink.samples.size(); ++i)
-        crossings += (sink.samples[i - 1] < 0) != (sink.samples[i] < 0);
-    EXPECT_NEAR(crossings, 880, 4);
-    card.detach(sink);
-    clock.now += ps_per_second;
-    card.flush();
-    EXPECT_EQ(sink.samples.size(), 49716u);
+        // 440 Hz: 880 sign changes in the second.
+        int crossings = 0;
+        for (std::size_t i = 1; i < sink.samples.size(); ++i)
+            crossings += (sink.samples[i - 1] < 0) != (sink.samples[i] < 0);
+        EXPECT_NEAR(crossings, 880, 4);
+        case_card.detach(sink);
+        case_clock.now += ps_per_second;
+        case_card.flush();
+        EXPECT_EQ(sink.samples.size(), 49716u);
+    }
 }
 
 // The core starts with the first listener, from the writes kept for it: a card that was written
