@@ -22,14 +22,15 @@ void open_whole_window(VgaRig& rig)
 }
 
 // The BIOS's loads store every byte where it belongs, in RAM, in ROM, into the VGA's window,
-// across its edges and across the wrap at 1 MB, and nothing beside them.
+// across its edges and across the wrap at 1 MB, from even and odd addresses, and nothing beside
+// them.
 TEST(Memory, ALoadStoresEachByteWhereItBelongs)
 {
     struct Case {
         std::uint32_t address;
         std::uint32_t count;
     };
-    const Case cases[] = {{0x00500, 300},   {0x9FF80, 0x100},  {0xA0000, 0x20},
+    const Case cases[] = {{0x00500, 300},   {0x00501, 7},      {0x9FF80, 0x100}, {0xA0000, 0x20},
                           {0xBFF80, 0x100}, {0xC1000, 0x1000}, {0xFFF80, 0x100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.address << " + " << c.count);
