@@ -1,7 +1,5 @@
 #include "host/window_module.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <string>
 
@@ -17,14 +15,13 @@ int run_in_window_module(sim::Machine& machine, void (*program_main)(),
                          const WindowOptions& options, RunWatch& watch)
 {
     std::string error = "no window module";
-    void* module = sim::open_module(window_module_name, error);
-    const auto entry =
-        module ? reinterpret_cast<WindowEntry>(dlsym(module, window_entry_name)) : nullptr;
+    const auto entry = reinterpret_cast<WindowEntry>(
+        sim::find_module_entry(window_module_name, window_entry_name, error));
     if (!entry) {
         std::fprintf(stderr,
                      "%s: cannot open a window (%s)\n"
                      "Run it with --headless to go without a window.\n",
-                     options.title.c_str(), module ? dlerror() : error.c_str());
+                     options.title.c_str(), error.c_str());
         return no_window_exit_code;
     }
     // The module stays loaded: SDL's threads and exit handlers may outlive the call.

@@ -25,13 +25,6 @@ constexpr std::uint16_t handler_slot = 16;
 constexpr std::uint8_t timer_irq_vector = 0x08;
 constexpr std::uint8_t keyboard_irq_vector = 0x09;
 
-// How many reads, one a port access apart, take the clock from a read to at or past a moment
-// span after it: at least the one.
-picoseconds reads_to_reach(picoseconds span)
-{
-    return span <= port_access_cost ? 1 : (span + port_access_cost - 1) / port_access_cost;
-}
-
 class IdleFrontEnd : public FrontEnd {
 public:
     void on_frame(Machine&, const Frame*) override {}
@@ -415,9 +408,10 @@ std::uint8_t Machine::step_port_wait(std::uint16_t port, std::uint8_t mask, std:
 
 void Machine::read_after_event(picoseconds at)
 {
-    // The read after the event, as stepping makes it, with the event delivered on the way; its
-    // handler may move the clock and the beam.
-    wait_until(at + reads_to_reach(next_event_ - at) * port_access_cost);
+    // The read after the event, as stepping makes it (at least the one), with the event
+    // delivered on the way; its handler may move the clock and the beam.
+    const picoseconds span = next_event_ - at;
+    wait_until(at + (span <= port_access_cost ? 1 : reads_past(span)) * port_access_cost);
 }
 
 void Machine::port_out16(std::uint16_t port, std::uint16_t value)

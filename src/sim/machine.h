@@ -145,9 +145,7 @@ public:
             const picoseconds change = retrace_wait && !(read & status_vertical_retrace)
                                            ? vga_->next_retrace_start(at)
                                            : vga_->next_status_change_after(at, read);
-            const auto reads = static_cast<std::uint64_t>(change - at + port_access_cost - 1) /
-                               std::uint64_t{port_access_cost};
-            const picoseconds next_read = at + static_cast<picoseconds>(reads) * port_access_cost;
+            const picoseconds next_read = at + reads_past(change - at) * port_access_cost;
             if (next_event_ <= next_read) [[unlikely]] {
                 read_after_event(at);
             } else {
@@ -232,6 +230,13 @@ private:
         return true;
     }
     void end_status_reads() { repeated_status_ = no_status; }
+    // How many reads, one a port access apart, take the clock from a read to at or past a
+    // moment span (> 0) after it.
+    static picoseconds reads_past(picoseconds span)
+    {
+        return static_cast<picoseconds>(static_cast<std::uint64_t>(span + port_access_cost - 1) /
+                                        std::uint64_t{port_access_cost});
+    }
     // A VGA port the compiler knows: the VGA answers it on any machine (no other device sits
     // in its range), so the decoder need not be asked; the card's ports, when it is there.
     [[gnu::always_inline]] static bool known_vga_port(std::uint16_t port)

@@ -7,6 +7,8 @@
 
 namespace sim {
 
+namespace {
+
 void* open_module(const char* file_name, std::string& error)
 {
     std::error_code failed;
@@ -18,6 +20,18 @@ void* open_module(const char* file_name, std::string& error)
         if (const char* why = dlerror()) error = why;
     }
     return nullptr;
+}
+
+}  // namespace
+
+void* find_module_entry(const char* file_name, const char* entry_name, std::string& error)
+{
+    void* module = open_module(file_name, error);
+    if (!module) return nullptr;
+    void* entry = dlsym(module, entry_name);
+    if (!entry)
+        if (const char* why = dlerror()) error = why;
+    return entry;
 }
 
 }  // namespace sim

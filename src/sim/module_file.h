@@ -5,8 +5,9 @@
 
 namespace sim {
 
-// Opens the module file_name: beside the executable in a build tree, or in the programs' own
-// folder under an installed one. Null when neither loads, with the loader's reason in error.
-void* open_module(const char* file_name, std::string& error);
+// The entry entry_name of the module file_name, which is looked for beside the executable in a
+// build tree or in the programs' own folder under an installed one, and stays loaded. Null when
+// neither loads or the entry is missing, with the loader's reason in error.
+void* find_module_entry(const char* file_name, const char* entry_name, std::string& error);
 
 }  // namespace sim

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <errno.h>
 
 #include <cstdio>
@@ -17,12 +16,11 @@ constexpr int missing_library_exit_code = 127;  // what the dynamic loader exits
 const OplCoreCalls* load_opl_core()
 {
     std::string error = "no sound core module";
-    void* module = open_module(opl_core_module_name, error);
-    const auto entry =
-        module ? reinterpret_cast<OplCoreEntry>(dlsym(module, opl_core_entry_name)) : nullptr;
+    const auto entry = reinterpret_cast<OplCoreEntry>(
+        find_module_entry(opl_core_module_name, opl_core_entry_name, error));
     if (entry) return entry();
     std::fprintf(stderr, "%s: cannot load the FM sound core (%s)\n", program_invocation_short_name,
-                 module ? dlerror() : error.c_str());
+                 error.c_str());
     std::exit(missing_library_exit_code);
 }
 

@@ -189,16 +189,12 @@ void Vga::fill_planes(std::uint8_t value)
 void Vga::fill_planes(std::uint8_t plane_mask, std::uint16_t offset, std::size_t count,
                       const std::array<std::uint8_t, 4>& values)
 {
-    static_assert(std::endian::native == std::endian::little);
     catch_up();
-    std::uint32_t keep = 0;
-    std::uint32_t put = 0;
-    for (int p = 0; p < 4; ++p) {
-        if (plane_mask >> p & 1)
-            put |= std::uint32_t{values[static_cast<std::size_t>(p)]} << 8 * p;
-        else
-            keep |= 0xFFu << 8 * p;
-    }
+    const std::uint32_t lanes = plane_lanes[plane_mask & sequencer_all_planes];
+    std::uint32_t packed = 0;
+    std::memcpy(&packed, values.data(), 4);
+    const std::uint32_t keep = ~lanes;
+    const std::uint32_t put = packed & lanes;
     // Two offsets a step, then the odd one.
     const std::uint64_t keep2 = keep | std::uint64_t{keep} << 32;
     const std::uint64_t put2 = put | std::uint64_t{put} << 32;

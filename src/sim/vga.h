@@ -99,11 +99,7 @@ public:
         if (!direct_writes_) return write_addressed(address, value);
         // Unchained, write mode 0 and nothing to combine: the byte goes to the planes the map
         // mask chooses, all four lanes of the address at once.
-        std::uint8_t* bytes = &memory_[4 * std::size_t{address}];
-        std::uint32_t word = 0;
-        std::memcpy(&word, bytes, 4);
-        word = (word & ~direct_lanes_) | (value * 0x01010101u & direct_lanes_);
-        std::memcpy(bytes, &word, 4);
+        store_in_lanes(&memory_[4 * std::size_t{address}], direct_lanes_, value);
     }
     // Whether write_memory may take the way above where it applies (else every write goes
     // through the general addressing and write modes); on by default. For tests that compare.
@@ -265,6 +261,14 @@ private:
         return lanes;
     }();
     static_assert(std::endian::native == std::endian::little);
+    // value into the lanes of the four plane bytes at bytes, the other lanes kept.
+    static void store_in_lanes(std::uint8_t* bytes, std::uint32_t lanes, std::uint8_t value)
+    {
+        std::uint32_t word = 0;
+        std::memcpy(&word, bytes, 4);
+        word = (word & ~lanes) | (value * 0x01010101u & lanes);
+        std::memcpy(bytes, &word, 4);
+    }
     void update_window();
     void write_addressed(std::uint32_t address, std::uint8_t value);
     void write_planes(std::uint32_t address, unsigned planes, std::uint8_t value);
@@ -289,11 +293,16 @@ private:
         // predictor learns.
         const std::int64_t sum = remainder_ + timing_.line_remainder;
         remainder_ = sum >= timing_.clock_hz ? sum - timing_.clock_hz : sum;
+        time_line();
+        if (++line_ >= timing_.total_lines) line_ = 0;
+        begin_line();
+    }
+    // The moments of the line that begins at line_start_, from its remainder.
+    void time_line()
+    {
         const bool carry = remainder_ + timing_.line_remainder >= timing_.clock_hz;
         next_line_start_ = line_start_ + timing_.line_whole + (carry ? 1 : 0);
         display_end_at_ = line_start_ + timing_.display_end;
-        if (++line_ >= timing_.total_lines) line_ = 0;
-        begin_line();
     }
     void begin_line()
     {

@@ -163,9 +163,7 @@ void Vga::pass_unseen_lines(picoseconds now)
     line_number_ += lines;
     line_start_ += lines * timing_.line_whole + fraction / timing_.clock_hz;
     remainder_ = fraction % timing_.clock_hz;
-    const bool carry = remainder_ + timing_.line_remainder >= timing_.clock_hz;
-    next_line_start_ = line_start_ + timing_.line_whole + (carry ? 1 : 0);
-    display_end_at_ = line_start_ + timing_.display_end;
+    time_line();
     line_ = static_cast<int>((line_ + lines) % total);
     update_line_status();
 }

@@ -6,9 +6,7 @@
 // plane 1 (and 3), at plane address o & FFFEh. Otherwise the map mask chooses the planes
 // written and read map select the plane read, at plane address o.
 #include <array>
-#include <bit>
 #include <cstddef>
-#include <cstring>
 
 #include "sim/vga.h"
 
@@ -78,13 +76,8 @@ void Vga::write_planes(std::uint32_t address, unsigned planes, std::uint8_t valu
 {
     std::uint8_t* bytes = &memory_[4 * std::size_t{address}];
     if (plain_writes_) {
-        // All four planes of the address at once: the value in the lanes of the planes chosen.
-        const std::uint32_t lanes = plane_lanes[planes & 0x0F];
-        std::uint32_t word = 0;
-        std::memcpy(&word, bytes, 4);
-        word = (word & ~lanes) | (value * 0x01010101u & lanes);
-        std::memcpy(bytes, &word, 4);
-        return;
+        // All four planes of the address at once.
+        return store_in_lanes(bytes, plane_lanes[planes & 0x0F], value);
     }
     for (int p = 0; p < 4; ++p) {
         if (planes & (1u << p)) bytes[p] = combine(p, value);

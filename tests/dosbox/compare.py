@@ -333,12 +333,18 @@ def run_picture_case(args):
             problems, files = [str(error)], {}
         if problems and files:
             problems.append(f"the pictures are in {keep_pictures(args.case, files)}")
+    return report(args.case, problems, "the simulated PC's picture and DOSBox's differ",
+                  "the simulated PC's picture and DOSBox's agree")
+
+
+def report(case, problems, differ, agree):
+    """Prints the case's verdict, each problem on a line of its own; the exit code."""
     if problems:
-        print(f"{args.case}: the simulated PC's picture and DOSBox's differ")
+        print(f"{case}: {differ}")
         for problem in problems:
             print("- " + problem)
         return 1
-    print(f"{args.case}: the simulated PC's picture and DOSBox's agree")
+    print(f"{case}: {agree}")
     return 0
 
 
@@ -391,13 +397,8 @@ def run_case(args):
             (sim_code, sim_out, files_of(temp / "sim"), (temp / "sim.txt").read_text(), None),
             (box_code, box_out, files_of(temp / "dosbox"), (temp / "dosbox.txt").read_text(),
              box_mode))
-    if problems:
-        print(f"{args.case}: the simulated PC and DOSBox disagree")
-        for problem in problems:
-            print("- " + problem)
-        return 1
-    print(f"{args.case}: the simulated PC and DOSBox agree (exit code {sim_code})")
-    return 0
+    return report(args.case, problems, "the simulated PC and DOSBox disagree",
+                  f"the simulated PC and DOSBox agree (exit code {sim_code})")
 
 
 def main():
